@@ -1,0 +1,27 @@
+# Top-level driver: make build | make test | make demo | make bench
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+DEMO_DIR ?= demo
+
+.PHONY: all build test demo bench clean
+
+all: build
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	@if [ ! -d $(DEMO_DIR) ]; then $(BUILD)/qvxgen --demo $(DEMO_DIR); fi
+	cd $(DEMO_DIR) && ../$(BUILD)/qvxreport
+
+bench: build
+	$(BUILD)/bench/qvxbench
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,40 @@
+// The one guarded path for every file operation: on failure the user is told
+// on row 24, the operation is retried (paced, with the clock running) until it
+// succeeds, or TAB closes all files and skips it.
+#pragma once
+#include <string>
+
+namespace qvx {
+
+struct App;
+
+struct ErrorRecovery {
+    int state = 0;       // 0 none reported, 1 reported and retrying, 2 cancelled
+    bool armed = false;  // off only while leaving the program or in a shell
+};
+
+// One pass of the handler for a failure with the given error number. Returns
+// true to retry the operation, false when the user cancelled it with TAB.
+bool handle_error(App& app, int error);
+
+// Runs op (returning 0 or an error number) until it succeeds; false when the
+// user gave it up with TAB (all files are then closed).
+template <class Op>
+bool guarded(App& app, Op&& op) {
+    for (;;) {
+        int e = op();
+        if (e == 0) return true;
+        if (!handle_error(app, e)) return false;
+    }
+}
+
+// Sets the error state to 0 and arms the handler (the menu bar does this).
+void arm_error_handler(App& app);
+void disarm_error_handler(App& app);
+
+// Plays the alert and waits for any key with the clock running.
+void alert_and_wait(App& app);
+// Waits for a key and returns it upper-cased (two characters for an extended key).
+std::string wait_answer_key(App& app);
+
+}  // namespace qvx

@@ -1,0 +1,11 @@
+// The fixed frames and labels of the main screen.
+#pragma once
+#include <string_view>
+
+#include "core/app.h"
+
+namespace qvx {
+
+void draw_main_screen(App& app);
+
+}  // namespace qvx

@@ -1,0 +1,10 @@
+// The function-key menu bar on row 24.
+#pragma once
+#include "core/app.h"
+
+namespace qvx {
+
+// Draws the bar and re-arms the error handler with its state back at 0.
+void draw_menu_bar(App& app);
+
+}  // namespace qvx

@@ -1,0 +1,155 @@
+// The fake platform's non-trivial parts.
+#include "platform/fake/fake_platform.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace qvx {
+
+std::string FakeKeyboard::poll(int timeout_ms) {
+    if (!keys.empty()) {
+        idle_polls = 0;
+        std::string k = keys.front();
+        keys.pop_front();
+        // Without a lock-state source the Ins key flips the Insert toggle.
+        if (k.size() == 2 && k[0] == '\0' && k[1] == 'R') flags ^= kInsert;
+        return k;
+    }
+    if (clock) clock->now_ms += timeout_ms > 0 ? timeout_ms : 1;
+    if (on_idle) on_idle();
+    if (++idle_polls > idle_limit) throw KeysExhausted{};
+    return "";
+}
+
+namespace {
+
+class FakeFile : public File {
+public:
+    FakeFile(std::unique_ptr<File> f, FakeFileSystem& fs, std::string path)
+        : f_(std::move(f)), fs_(fs), path_(std::move(path)) {}
+    int read(void* b, size_t n, size_t* got) override {
+        *got = 0;
+        if (int e = fs_.check(FsOp::Read, path_)) return e;
+        return f_->read(b, n, got);
+    }
+    int write(const void* b, size_t n) override {
+        if (int e = fs_.check(FsOp::Write, path_)) return e;
+        return f_->write(b, n);
+    }
+    int seek(uint64_t o) override {
+        if (int e = fs_.check(FsOp::Seek, path_)) return e;
+        return f_->seek(o);
+    }
+    int tell(uint64_t* o) override { return f_->tell(o); }
+    int length(uint64_t* l) override {
+        if (int e = fs_.check(FsOp::Length, path_)) return e;
+        return f_->length(l);
+    }
+    int close() override { return f_->close(); }
+    bool is_open() const override { return f_->is_open(); }
+
+private:
+    std::unique_ptr<File> f_;
+    FakeFileSystem& fs_;
+    std::string path_;
+};
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return r;
+}
+
+}  // namespace
+
+int FakeFileSystem::check(FsOp op, std::string_view path) {
+    std::string p = upper(path);
+    for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+        if (it->op != op) continue;
+        if (!it->path_part.empty() && p.find(upper(it->path_part)) == std::string::npos) continue;
+        int e = it->error;
+        if (it->times > 0 && --it->times == 0) rules_.erase(it);
+        ++failures_hit;
+        return e;
+    }
+    return 0;
+}
+
+int FakeFileSystem::change_dir(std::string_view p) {
+    if (int e = check(FsOp::ChangeDir, p)) return e;
+    return host_.change_dir(p);
+}
+int FakeFileSystem::make_dir(std::string_view p) {
+    if (int e = check(FsOp::MakeDir, p)) return e;
+    return host_.make_dir(p);
+}
+int FakeFileSystem::list(std::string_view pattern, bool dirs, std::vector<DirEntry>* out) {
+    if (int e = check(FsOp::List, pattern)) return e;
+    return host_.list(pattern, dirs, out);
+}
+int FakeFileSystem::attributes(std::string_view p, uint8_t* a) {
+    if (int e = check(FsOp::Attributes, p)) return e;
+    return host_.attributes(p, a);
+}
+int FakeFileSystem::open(std::string_view p, OpenMode m, std::unique_ptr<File>* out) {
+    if (int e = check(FsOp::Open, p)) return e;
+    std::unique_ptr<File> f;
+    if (int e = host_.open(p, m, &f)) return e;
+    *out = std::make_unique<FakeFile>(std::move(f), *this, std::string(p));
+    return 0;
+}
+int FakeFileSystem::remove(std::string_view p) {
+    if (int e = check(FsOp::Remove, p)) return e;
+    return host_.remove(p);
+}
+int FakeFileSystem::rename(std::string_view a, std::string_view b) {
+    if (int e = check(FsOp::Rename, a)) return e;
+    return host_.rename(a, b);
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        std::ostringstream name;
+        name << "qvxtest-" << std::hex << rd() << rd();
+        auto p = base / name.str();
+        if (std::filesystem::create_directory(p)) {
+            path_ = p.string();
+            break;
+        }
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& rel, std::string_view bytes) const {
+    std::filesystem::path p = std::filesystem::path(path_) / rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempDir::read(const std::string& rel) const {
+    std::ifstream in(std::filesystem::path(path_) / rel, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool TempDir::exists(const std::string& rel) const {
+    return std::filesystem::exists(std::filesystem::path(path_) / rel);
+}
+
+std::string row_text(const ScreenGrid& g, int row) {
+    std::string r;
+    for (int c = 0; c < ScreenGrid::kCols; ++c) r += static_cast<char>(g.char_at(row, c));
+    return r;
+}
+
+}  // namespace qvx

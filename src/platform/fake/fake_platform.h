@@ -1,0 +1,173 @@
+// The fake platform for tests: a readable grid, a key queue, a settable clock,
+// a real temporary directory and a file system that fails on demand.
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/host_file_system.h"
+#include "platform/platform.h"
+
+namespace qvx {
+
+class FakeDisplay : public Display {
+public:
+    bool mono = false;
+    int presents = 0, shutdowns = 0, restarts = 0;
+    bool is_shut_down = false;
+    ScreenGrid shown;          // the grid as last presented
+    std::string console;       // text written after shutdown
+    bool monochrome() const override { return mono; }
+    void present(const ScreenGrid& g) override {
+        shown = g;
+        ++presents;
+    }
+    void shutdown() override {
+        if (!is_shut_down) ++shutdowns;
+        is_shut_down = true;
+    }
+    void write_console(std::string_view t) override { console += t; }
+    void restart() override {
+        is_shut_down = false;
+        ++restarts;
+    }
+};
+
+class FakeClock : public Clock {
+public:
+    std::string date_text = "03-15-1994";
+    std::string time_text = "13:05:09";
+    int64_t now_ms = 0;
+    std::string date() override { return date_text; }
+    std::string time() override { return time_text; }
+    int64_t monotonic_ms() override { return now_ms; }
+    int ms_to_next_second() override { return 1000 - static_cast<int>(now_ms % 1000); }
+};
+
+// Thrown when a test's keys have run out and the program keeps waiting.
+struct KeysExhausted {};
+
+class FakeKeyboard : public Keyboard {
+public:
+    std::deque<std::string> keys;
+    uint8_t flags = 0;
+    // Empty polls allowed once the queue is empty before KeysExhausted.
+    int idle_limit = 2000;
+    int idle_polls = 0;
+    // Called on every poll that finds no key (tests change the world here).
+    std::function<void()> on_idle;
+    FakeClock* clock = nullptr;  // advanced by the wait of an empty poll
+
+    // Queues ordinary characters, one key each.
+    void type(std::string_view chars) {
+        for (char c : chars) keys.emplace_back(1, c);
+    }
+    // Queues an extended key by its scan character, e.g. press(';') for F1.
+    void press(char scan) { keys.push_back(std::string(1, '\0') + scan); }
+
+    std::string poll(int timeout_ms) override;
+    uint8_t shift_state() override { return flags; }
+    void set_shift_state(uint8_t f) override { flags = f; }
+};
+
+class FakeSound : public Sound {
+public:
+    int alerts = 0, beeps = 0;
+    void alert() override { ++alerts; }
+    void beep() override { ++beeps; }
+};
+
+class FakeProcess : public Process {
+public:
+    std::vector<std::string> shells;       // directories the shell ran in
+    std::vector<std::string> execs;        // programs started in our place
+    int exec_error = 0;                    // 0: exec "succeeds" (ProgramExit{0})
+    std::function<void()> in_shell;        // what the user does in the shell
+    int run_shell(const std::string& dir) override {
+        shells.push_back(dir);
+        if (in_shell) in_shell();
+        return 0;
+    }
+    int exec_program(const std::string& path, const std::string&) override {
+        execs.push_back(path);
+        if (exec_error) return exec_error;
+        throw ProgramExit{0};
+    }
+    [[noreturn]] void exit_program(int status) override { throw ProgramExit{status}; }
+};
+
+// Which operation a failure rule applies to.
+enum class FsOp { Open, Read, Write, Seek, Length, MakeDir, Remove, Rename, List, ChangeDir, Attributes };
+
+// The real file system below a temporary directory, with failure rules.
+class FakeFileSystem : public FileSystem {
+public:
+    struct Rule {
+        FsOp op;
+        int error;
+        std::string path_part;  // empty: any path
+        int times;              // -1: until cleared
+    };
+    explicit FakeFileSystem(const std::string& host_dir) : host_(host_dir) {}
+
+    // Makes the next `times` operations of kind op on a path containing
+    // path_part (upper case compare) fail with error.
+    void fail(FsOp op, int error, std::string path_part = "", int times = -1) {
+        rules_.push_back({op, error, std::move(path_part), times});
+    }
+    void clear_failures() { rules_.clear(); }
+    int failures_hit = 0;
+
+    std::string current_dir() override { return host_.current_dir(); }
+    bool at_root() override { return host_.at_root(); }
+    int change_dir(std::string_view p) override;
+    int make_dir(std::string_view p) override;
+    int list(std::string_view pattern, bool dirs, std::vector<DirEntry>* out) override;
+    int attributes(std::string_view p, uint8_t* a) override;
+    int open(std::string_view p, OpenMode m, std::unique_ptr<File>* out) override;
+    int remove(std::string_view p) override;
+    int rename(std::string_view a, std::string_view b) override;
+    void close_all() override { host_.close_all(); }
+    std::string host_path(std::string_view p) override { return host_.host_path(p); }
+
+    int check(FsOp op, std::string_view path);  // 0 or the error of a matching rule
+    HostFileSystem& host() { return host_; }
+
+private:
+    HostFileSystem host_;
+    std::vector<Rule> rules_;
+};
+
+// A temporary directory removed with everything in it at the end of a test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    // Writes a file below the directory (parents created), bytes as given.
+    void write(const std::string& rel, std::string_view bytes) const;
+    std::string read(const std::string& rel) const;  // "" when missing
+    bool exists(const std::string& rel) const;
+
+private:
+    std::string path_;
+};
+
+struct FakePlatform {
+    TempDir dir;
+    FakeDisplay display;
+    FakeKeyboard keyboard;
+    FakeClock clock;
+    FakeFileSystem fs{dir.path()};
+    FakeProcess process;
+    FakeSound sound;
+    Platform platform{display, keyboard, clock, fs, process, sound};
+    FakePlatform() { keyboard.clock = &clock; }
+};
+
+// Text of one grid row (80 code page 437 characters).
+std::string row_text(const ScreenGrid& g, int row);
+
+}  // namespace qvx

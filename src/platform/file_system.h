@@ -1,0 +1,89 @@
+// File system service with DOS semantics on the host: "\" separates path
+// parts, names resolve case-insensitively, listings show upper-case 8.3 names.
+// Every operation returns 0 or one of the program's error numbers.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvx {
+
+// The program's error numbers for failed operations.
+enum ErrorNumber : int {
+    kOk = 0,
+    kBadFileNumber = 52,     // operation on a closed file
+    kFileNotFound = 53,
+    kBadFileMode = 54,
+    kFileAlreadyOpen = 55,
+    kDeviceIoError = 57,
+    kFileAlreadyExists = 58,
+    kDiskFull = 61,
+    kInputPastEnd = 62,
+    kTooManyFiles = 67,
+    kPermissionDenied = 70,  // write-protected disk or read-only file
+    kPathFileAccess = 75,
+    kPathNotFound = 76,
+};
+
+// Maps a host errno value to the program's error number.
+int error_number_from_errno(int err);
+
+// DOS file attributes.
+enum Attribute : uint8_t { kAttrReadOnly = 1, kAttrDirectory = 16, kAttrArchive = 32 };
+
+enum class OpenMode {
+    Read,       // must exist
+    Write,      // created or truncated
+    Append,     // created when missing, positioned at the end
+    ReadWrite,  // binary access at byte offsets, created when missing
+};
+
+class File {
+public:
+    virtual ~File() = default;
+    // Reads up to n bytes at the current position; *got < n at the end.
+    virtual int read(void* buf, size_t n, size_t* got) = 0;
+    virtual int write(const void* buf, size_t n) = 0;
+    virtual int seek(uint64_t offset) = 0;
+    virtual int tell(uint64_t* offset) = 0;
+    virtual int length(uint64_t* len) = 0;
+    virtual int close() = 0;
+    virtual bool is_open() const = 0;
+};
+
+struct DirEntry {
+    std::string name;  // upper-case DOS name, e.g. "ACME.SLR"
+    uint8_t attr = 0;  // kAttrDirectory for a directory
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Current directory as the system gives it (a host path).
+    virtual std::string current_dir() = 0;
+    virtual bool at_root() = 0;
+    // A relative DOS path, "..", "\" (the root), or a host path that
+    // current_dir() returned earlier.
+    virtual int change_dir(std::string_view path) = 0;
+    virtual int make_dir(std::string_view path) = 0;
+    // Directory search: pattern such as "OUTPUT.DIR\*.*" or "*.SLR". Returns
+    // matching 8.3 names in a stable order; directories only when asked.
+    virtual int list(std::string_view pattern, bool include_dirs, std::vector<DirEntry>* out) = 0;
+    virtual int attributes(std::string_view path, uint8_t* attr) = 0;
+    virtual int open(std::string_view path, OpenMode mode, std::unique_ptr<File>* out) = 0;
+    virtual int remove(std::string_view path) = 0;
+    virtual int rename(std::string_view from, std::string_view to) = 0;
+    // Closes every open file; later operations on them fail with kBadFileNumber.
+    virtual void close_all() = 0;
+    // The host path a DOS path resolves to (for starting a program).
+    virtual std::string host_path(std::string_view path) = 0;
+};
+
+// True when name fits DOS 8.3 (1-8 characters, optional dot and 1-3 more).
+bool is_dos_name(std::string_view name);
+// DOS wildcard match of an 8.3 name against a pattern such as "*.SLR".
+bool dos_match(std::string_view pattern, std::string_view name);
+
+}  // namespace qvx

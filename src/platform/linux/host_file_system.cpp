@@ -1,0 +1,275 @@
+// The real file system over POSIX calls.
+#include "platform/linux/host_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+namespace qvx {
+
+struct HostFileSystem::Registry {
+    std::set<File*> files;
+};
+
+namespace {
+
+std::string upper_ascii(std::string s) {
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string parent_of(const std::string& p) {
+    size_t i = p.find_last_of('/');
+    return (i == 0 || i == std::string::npos) ? "/" : p.substr(0, i);
+}
+
+bool exists(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+bool is_dir(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class HostFile : public File {
+public:
+    HostFile(int fd, std::shared_ptr<HostFileSystem::Registry> reg) : fd_(fd), reg_(std::move(reg)) {
+        reg_->files.insert(this);
+    }
+    ~HostFile() override {
+        close();
+        reg_->files.erase(this);
+    }
+    int read(void* buf, size_t n, size_t* got) override {
+        *got = 0;
+        if (fd_ < 0) return kBadFileNumber;
+        char* p = static_cast<char*>(buf);
+        while (*got < n) {
+            ssize_t r = ::read(fd_, p + *got, n - *got);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return error_number_from_errno(errno);
+            }
+            if (r == 0) break;
+            *got += static_cast<size_t>(r);
+        }
+        return kOk;
+    }
+    int write(const void* buf, size_t n) override {
+        if (fd_ < 0) return kBadFileNumber;
+        const char* p = static_cast<const char*>(buf);
+        size_t done = 0;
+        while (done < n) {
+            ssize_t r = ::write(fd_, p + done, n - done);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return error_number_from_errno(errno);
+            }
+            done += static_cast<size_t>(r);
+        }
+        return kOk;
+    }
+    int seek(uint64_t offset) override {
+        if (fd_ < 0) return kBadFileNumber;
+        return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? error_number_from_errno(errno) : kOk;
+    }
+    int tell(uint64_t* offset) override {
+        if (fd_ < 0) return kBadFileNumber;
+        off_t r = ::lseek(fd_, 0, SEEK_CUR);
+        if (r < 0) return error_number_from_errno(errno);
+        *offset = static_cast<uint64_t>(r);
+        return kOk;
+    }
+    int length(uint64_t* len) override {
+        if (fd_ < 0) return kBadFileNumber;
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return error_number_from_errno(errno);
+        *len = static_cast<uint64_t>(st.st_size);
+        return kOk;
+    }
+    int close() override {
+        if (fd_ < 0) return kOk;
+        int r = ::close(fd_);
+        fd_ = -1;
+        return r != 0 && errno != EINTR ? error_number_from_errno(errno) : kOk;
+    }
+    bool is_open() const override { return fd_ >= 0; }
+
+    void force_close() { close(); }
+
+private:
+    int fd_;
+    std::shared_ptr<HostFileSystem::Registry> reg_;
+};
+
+}  // namespace
+
+HostFileSystem::HostFileSystem(std::string host_dir) : open_files_(std::make_shared<Registry>()) {
+    if (host_dir.empty()) {
+        char buf[4096];
+        host_dir = ::getcwd(buf, sizeof buf) ? buf : "/";
+    }
+    while (host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
+    cwd_ = host_dir;
+}
+
+HostFileSystem::~HostFileSystem() { close_all(); }
+
+std::string HostFileSystem::resolve(std::string_view path) const {
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    std::string cur = (!p.empty() && p[0] == '/') ? "/" : cwd_;
+    size_t i = 0;
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos) j = p.size();
+        std::string part = p.substr(i, j - i);
+        i = j + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            cur = parent_of(cur);
+            continue;
+        }
+        std::string exact = join(cur, part);
+        if (!exists(exact)) {
+            // Data copied from DOS media is often lower case: match ignoring case.
+            if (DIR* d = ::opendir(cur.c_str())) {
+                std::string want = upper_ascii(part);
+                std::string found;
+                while (dirent* e = ::readdir(d)) {
+                    std::string n = e->d_name;
+                    if (upper_ascii(n) == want && (found.empty() || n < found)) found = n;
+                }
+                ::closedir(d);
+                if (!found.empty()) exact = join(cur, found);
+            }
+        }
+        cur = exact;
+    }
+    return cur;
+}
+
+int HostFileSystem::missing_error(const std::string& host) const {
+    return is_dir(parent_of(host)) ? kFileNotFound : kPathNotFound;
+}
+
+int HostFileSystem::change_dir(std::string_view path) {
+    std::string host = resolve(path);
+    if (!is_dir(host)) return kPathNotFound;
+    char buf[4096];
+    if (::realpath(host.c_str(), buf)) host = buf;
+    cwd_ = host;
+    return kOk;
+}
+
+int HostFileSystem::make_dir(std::string_view path) {
+    std::string host = resolve(path);
+    if (::mkdir(host.c_str(), 0777) == 0) return kOk;
+    if (errno == EEXIST) return kPathFileAccess;
+    if (errno == ENOENT) return kPathNotFound;
+    return error_number_from_errno(errno);
+}
+
+int HostFileSystem::list(std::string_view pattern, bool include_dirs, std::vector<DirEntry>* out) {
+    out->clear();
+    std::string p(pattern);
+    std::replace(p.begin(), p.end(), '/', '\\');
+    size_t cut = p.find_last_of('\\');
+    std::string dir = cut == std::string::npos ? "" : p.substr(0, cut == 0 ? 1 : cut);
+    std::string wild = cut == std::string::npos ? p : p.substr(cut + 1);
+    std::string host = dir.empty() ? cwd_ : resolve(dir);
+    DIR* d = ::opendir(host.c_str());
+    if (!d) return errno == ENOENT ? kPathNotFound : error_number_from_errno(errno);
+    std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (!is_dos_name(n)) continue;
+        std::string u = upper_ascii(n);
+        if (dos_match(wild, u)) names.emplace_back(u, n);
+    }
+    ::closedir(d);
+    // A stable order; of two names differing only in case the upper-case one stays.
+    std::sort(names.begin(), names.end());
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (!out->empty() && out->back().name == names[k].first) continue;
+        std::string full = join(host, names[k].second);
+        struct stat st;
+        if (::stat(full.c_str(), &st) != 0) continue;
+        DirEntry ent;
+        ent.name = names[k].first;
+        if (S_ISDIR(st.st_mode)) {
+            if (!include_dirs) continue;
+            ent.attr = kAttrDirectory;
+        } else if (S_ISREG(st.st_mode)) {
+            ent.attr = kAttrArchive;
+            if (::access(full.c_str(), W_OK) != 0) ent.attr |= kAttrReadOnly;
+        } else {
+            continue;
+        }
+        out->push_back(ent);
+    }
+    return kOk;
+}
+
+int HostFileSystem::attributes(std::string_view path, uint8_t* attr) {
+    std::string host = resolve(path);
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return missing_error(host);
+    if (S_ISDIR(st.st_mode)) {
+        *attr = kAttrDirectory;
+    } else {
+        *attr = kAttrArchive;
+        if (::access(host.c_str(), W_OK) != 0) *attr |= kAttrReadOnly;
+    }
+    return kOk;
+}
+
+int HostFileSystem::open(std::string_view path, OpenMode mode, std::unique_ptr<File>* out) {
+    std::string host = resolve(path);
+    if (is_dir(host)) return kPathFileAccess;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::Read: flags |= O_RDONLY; break;
+        case OpenMode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+        case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+        case OpenMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
+    }
+    int fd = ::open(host.c_str(), flags, 0666);
+    if (fd < 0) return errno == ENOENT ? missing_error(host) : error_number_from_errno(errno);
+    *out = std::make_unique<HostFile>(fd, open_files_);
+    return kOk;
+}
+
+int HostFileSystem::remove(std::string_view path) {
+    std::string host = resolve(path);
+    if (is_dir(host)) return kPathFileAccess;
+    if (::unlink(host.c_str()) == 0) return kOk;
+    return errno == ENOENT ? missing_error(host) : error_number_from_errno(errno);
+}
+
+int HostFileSystem::rename(std::string_view from, std::string_view to) {
+    std::string a = resolve(from), b = resolve(to);
+    if (!exists(a)) return missing_error(a);
+    if (exists(b)) return kFileAlreadyExists;  // DOS never replaces a file on rename
+    if (::rename(a.c_str(), b.c_str()) == 0) return kOk;
+    return error_number_from_errno(errno);
+}
+
+void HostFileSystem::close_all() {
+    for (File* f : std::vector<File*>(open_files_->files.begin(), open_files_->files.end())) f->close();
+}
+
+}  // namespace qvx

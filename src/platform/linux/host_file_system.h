@@ -1,0 +1,42 @@
+// The real file system: DOS paths mapped onto the host below a current
+// directory that the program keeps itself (the process directory is not changed).
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace qvx {
+
+class HostFileSystem : public FileSystem {
+public:
+    // Starts in host_dir (the process's working directory when empty).
+    explicit HostFileSystem(std::string host_dir = "");
+    ~HostFileSystem() override;
+
+    std::string current_dir() override { return cwd_; }
+    bool at_root() override { return cwd_ == "/"; }
+    int change_dir(std::string_view path) override;
+    int make_dir(std::string_view path) override;
+    int list(std::string_view pattern, bool include_dirs, std::vector<DirEntry>* out) override;
+    int attributes(std::string_view path, uint8_t* attr) override;
+    int open(std::string_view path, OpenMode mode, std::unique_ptr<File>* out) override;
+    int remove(std::string_view path) override;
+    int rename(std::string_view from, std::string_view to) override;
+    void close_all() override;
+    std::string host_path(std::string_view path) override { return resolve(path); }
+
+    // Host path of a DOS path: "\" becomes "/", each part that does not exist
+    // as written is matched case-insensitively against the directory.
+    std::string resolve(std::string_view path) const;
+
+    struct Registry;
+
+private:
+    int missing_error(const std::string& host) const;
+    std::string cwd_;
+    std::shared_ptr<Registry> open_files_;
+};
+
+}  // namespace qvx

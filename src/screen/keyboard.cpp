@@ -1,0 +1,83 @@
+// Status line and keyboard polling.
+#include "screen/keyboard.h"
+
+#include <algorithm>
+
+#include "core/number.h"
+#include "screen/print.h"
+
+namespace qvx {
+
+namespace {
+
+int two_digits(std::string_view s, size_t pos) {
+    return static_cast<int>(read_number(s.substr(std::min(pos, s.size()), 2)));
+}
+
+// The screen is mirrored at most this often while the program works.
+constexpr int kPresentIntervalMs = 40;
+
+}  // namespace
+
+Text long_date_text(std::string_view date) {
+    int m = two_digits(date, 0);
+    return Text(month_name(m)) + " " + mid(date, 4, 2) + ", " + mid(date, 7, 4);
+}
+
+Text clock_text(std::string_view time) {
+    int h = two_digits(time, 0);
+    int h12 = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+    Text hh = right_align(std::to_string(h12), 2);
+    return hh + ":" + mid(time, 4, 2) + ":" + mid(time, 7, 2);
+}
+
+Text day_half(std::string_view time) { return two_digits(time, 0) < 12 ? "AM" : "PM"; }
+
+void update_status_line(App& app) {
+    Clock& clock = app.platform.clock;
+    std::string t = clock.time();
+    print_at(app, 2, 47, 4, long_date_text(clock.date()) + "  " + clock_text(t) + " " + day_half(t));
+    uint8_t flags = app.platform.keyboard.shift_state();
+    app.keys.insert = false;
+    if (flags == 0) {
+        print_at(app, 0, 48, 3, kAddress1);
+        print_at(app, 0, 61, 3, kAddress2);
+        return;
+    }
+    Text locks = blanks(19);
+    if (flags & kScrollLock) overlay(locks, 1, "SCR");
+    if (flags & kNumLock) overlay(locks, 6, "NUM");
+    if (flags & kCapsLock) overlay(locks, 11, "CAP");
+    if (flags & kInsert) {
+        overlay(locks, 16, "INS");
+        app.keys.insert = true;
+    }
+    print_at(app, 0, 48, 2, " KEY LOCKS:  ");
+    print_at(app, 0, 61, 4, locks);
+}
+
+Text poll_key(App& app, int wait_ms) {
+    if (wait_ms > 0 ||
+        app.platform.clock.monotonic_ms() - app.last_present_ms >= kPresentIntervalMs)
+        present(app);
+    return app.platform.keyboard.poll(wait_ms);
+}
+
+int idle_wait_ms(App& app) { return std::clamp(app.platform.clock.ms_to_next_second(), 1, 1000); }
+
+void wait_key(App& app) {
+    app.keys.last_key.clear();
+    app.keys.last_scan.clear();
+    for (;;) {
+        update_status_line(app);
+        Text k = poll_key(app, idle_wait_ms(app));
+        if (k.empty()) continue;
+        if (k.size() == 2)
+            app.keys.last_scan = k.substr(1);
+        else
+            app.keys.last_key = k;
+        return;
+    }
+}
+
+}  // namespace qvx

@@ -1,0 +1,11 @@
+// The DATES screen: the date range of the next run.
+#pragma once
+#include <string_view>
+
+#include "core/app.h"
+
+namespace qvx {
+
+void edit_dates(App& app);
+
+}  // namespace qvx

@@ -1,0 +1,12 @@
+// The current settings written beside the labels of the main screen.
+#pragma once
+#include <string_view>
+
+#include "core/app.h"
+
+namespace qvx {
+
+void show_settings(App& app);
+void show_report_switches(App& app);
+
+}  // namespace qvx

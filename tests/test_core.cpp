@@ -1,0 +1,103 @@
+// Shared helpers: code page 437 case maps, padding, overlay, numbers, tables.
+#include <gtest/gtest.h>
+
+#include "core/constants.h"
+#include "core/line_reader.h"
+#include "core/number.h"
+#include "core/text.h"
+#include "platform/fake/fake_platform.h"
+
+using namespace qvx;
+
+TEST(Text, CaseMapsCoverTheSevenAccentedLetters) {
+    EXPECT_EQ(to_upper("abc xyz \x84\x94\x81\x82\xA4\x86\x87 1!"), "ABC XYZ \x8E\x99\x9A\x90\xA5\x8F\x80 1!");
+    EXPECT_EQ(to_lower("ABC \x8E\x99\x9A\x90\xA5\x8F\x80 \xE1"), "abc \x84\x94\x81\x82\xA4\x86\x87 \xE1");
+}
+
+TEST(Text, TrimPadAlignAndOverlay) {
+    EXPECT_EQ(trim("  a b \t "), "a b \t");  // blanks only
+    EXPECT_EQ(pad("ACME.LBL", 12), "ACME.LBL    ");
+    EXPECT_EQ(pad("ABCDEFGHIJKLMN", 12), "ABCDEFGHIJKL");
+    EXPECT_EQ(right_align("7.25", 9), "     7.25");
+    EXPECT_EQ(right_align("1234567", 6), "234567");
+    Text line = blanks(10);
+    overlay(line, 8, "ABCDEF");
+    EXPECT_EQ(line, "       ABC");
+    overlay(line, 11, "X");  // beyond the end: nothing
+    EXPECT_EQ(line, "       ABC");
+    EXPECT_EQ(replace_all(" ST ST x", " ST ", " Street "), " Street ST x");
+}
+
+TEST(Number, NumberText) {
+    struct Case { float v; const char* text; } cases[] = {
+        {0, " 0"}, {5, " 5"}, {53, " 53"}, {-3, "-3"}, {2.5f, " 2.5"}, {0.5f, " .5"},
+        {1234567, " 1234567"}, {-0.1f, "-.1"}, {12345678, " 1.234568E+07"},
+    };
+    for (auto& c : cases) EXPECT_EQ(number_text(c.v), c.text) << c.v;
+    EXPECT_EQ(quantity_text(5), "5");
+    EXPECT_EQ(quantity_text(-4), "-4");  // the minus sign is kept
+}
+
+TEST(Number, Masks) {
+    struct Case { float v; std::string_view mask; const char* text; } cases[] = {
+        {0, kMask6, "     0.00"}, {-12.5f, kMask4, " -12.50"}, {40, kMask7, "     40.00"},
+        {0.125f, kMask6, "     0.12"},  // ties to even
+        {0.375f, kMask6, "     0.38"},
+        {1234567.5f, kMask6, "%1234567.50"},  // too wide: printed whole after "%"
+        {7.25f, kMask6, "     7.25"},
+    };
+    for (auto& c : cases) EXPECT_EQ(format_mask(c.v, c.mask), c.text) << c.v;
+    EXPECT_EQ(money_text(25, kMask7, 10), "     25.00");
+}
+
+TEST(Number, ReadingAndRounding) {
+    struct Case { const char* text; float v; } cases[] = {
+        {"   -12.50", -12.5f}, {"", 0}, {"abc", 0}, {"  12x", 12}, {"1.2.3", 1.2f},
+        {"+7", 7}, {"-.5", -0.5f}, {"- 5", 0}, {"%1234.00", 0},
+    };
+    for (auto& c : cases) EXPECT_EQ(read_number(c.text), c.v) << c.text;
+    EXPECT_EQ(read_field("   -12.50  "), -12.5f);
+    float s = 0;
+    add_money(s, 0.1f);
+    add_money(s, 0.2f);
+    EXPECT_EQ(format_mask(s, kMask6), "     0.30");
+    float q = 0;
+    add_quantity(q, 2);
+    add_quantity(q, 3.7f);
+    EXPECT_EQ(q, 5.0f);
+    add_quantity(q, -0.5f);
+    EXPECT_EQ(q, 4.0f);  // rounded down, toward minus infinity
+}
+
+TEST(Tables, CollationMonthsAndBlankRecords) {
+    const Text& c = collation_string();
+    ASSERT_EQ(c.size(), 256u);
+    EXPECT_EQ(c.substr(0, 40), "\xC4" "0123456789.ABCDEFGHIJKLMNOPQRSTUVWXYZ_ ");
+    EXPECT_EQ(c[40], '\0');
+    EXPECT_EQ(c[72], '!');
+    // Weights: "." before digits before capitals before the blank before "!".
+    EXPECT_LT(collation_weight('.'), collation_weight('0'));
+    EXPECT_LT(collation_weight('9'), collation_weight('A'));
+    EXPECT_LT(collation_weight('Z'), collation_weight(' '));
+    EXPECT_LT(collation_weight(' '), collation_weight('!'));
+    EXPECT_EQ(month_name(2), " February");
+    EXPECT_EQ(month_name(5), "      May");
+    EXPECT_EQ(month_name(9), "September");
+    EXPECT_EQ(blank_item_entry().size(), 83u);
+    EXPECT_EQ(blank_logon_record().size(), 74u);
+    EXPECT_EQ(base36_digit(12), 'C');
+    EXPECT_EQ(base36_digit(31), 'V');
+}
+
+TEST(LineReader, LineEndsBoundsAndPastEnd) {
+    FakePlatform fp;
+    fp.dir.write("a.txt", "one\r\ntwo\nthree\rfour" + std::string(100, 'x'));
+    std::unique_ptr<File> f;
+    ASSERT_EQ(fp.fs.open("A.TXT", OpenMode::Read, &f), 0);  // case-insensitive
+    LineReader r(*f, 10);
+    Text line;
+    std::vector<Text> got;
+    while (r.read_line(&line) == 0) got.push_back(line);
+    EXPECT_EQ(got, (std::vector<Text>{"one", "two", "three", "fourxxxxxx"}));
+    EXPECT_EQ(r.read_line(&line), kInputPastEnd);
+}
