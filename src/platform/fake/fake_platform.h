@@ -85,6 +85,8 @@ public:
     std::vector<std::string> execs;        // programs started in our place
     int exec_error = 0;                    // 0: exec "succeeds" (ProgramExit{0})
     std::function<void()> in_shell;        // what the user does in the shell
+    bool terminate = false;                // a terminating signal "arrived"
+    bool termination_requested() override { return terminate; }
     int run_shell(const std::string& dir) override {
         shells.push_back(dir);
         if (in_shell) in_shell();
