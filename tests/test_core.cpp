@@ -101,3 +101,46 @@ TEST(LineReader, LineEndsBoundsAndPastEnd) {
     EXPECT_EQ(got, (std::vector<Text>{"one", "two", "three", "fourxxxxxx"}));
     EXPECT_EQ(r.read_line(&line), kInputPastEnd);
 }
+
+TEST(DosNames, EightThreeMatchAndLocalNames) {
+    EXPECT_TRUE(is_dos_name("ACME.SLR"));
+    EXPECT_TRUE(is_dos_name("a_b-1.x"));
+    EXPECT_FALSE(is_dos_name("TOOLONGNAME.SLR"));
+    EXPECT_FALSE(is_dos_name("A.SLRX"));
+    EXPECT_FALSE(is_dos_name(".hidden"));
+    EXPECT_FALSE(is_dos_name("has space.txt"));
+    EXPECT_TRUE(dos_match("*.SLR", "ACME.SLR"));
+    EXPECT_TRUE(dos_match("*.slr", "ACME.SLR"));
+    EXPECT_FALSE(dos_match("*.SLR", "ACME.SL"));
+    EXPECT_TRUE(dos_match("*.*", "README"));
+    EXPECT_TRUE(dos_match("RPRTSLOG.TMP", "RPRTSLOG.TMP"));
+    EXPECT_FALSE(dos_match("RPRTSLOG.TMP", "RPRTSL0G.TMP"));
+    for (const char* bad : {"..\\X.SLR", "A/B.SLR", "C:X.SLR", "..", "\\ETC.SLR"})
+        EXPECT_FALSE(is_local_name(bad)) << bad;
+    EXPECT_TRUE(is_local_name("ACME.SLR    "));
+}
+
+TEST(HostFileSystem, ResolvesCaseInsensitivelyAndKeepsDosRules) {
+    FakePlatform fp;
+    fp.dir.write("1994/shop.a03", "x");
+    fp.dir.write("Out.Dir/old.lbl", "y");
+    std::unique_ptr<File> f;
+    EXPECT_EQ(fp.fs.open("1994\\SHOP.A03", OpenMode::Read, &f), 0);
+    EXPECT_EQ(fp.fs.open("1995\\SHOP.A03", OpenMode::Read, &f), kPathNotFound);
+    EXPECT_EQ(fp.fs.open("1994\\SHOP.A04", OpenMode::Read, &f), kFileNotFound);
+    std::vector<DirEntry> list;
+    ASSERT_EQ(fp.fs.list("OUT.DIR\\*.*", false, &list), 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "OLD.LBL");
+    EXPECT_EQ(fp.fs.make_dir("OUT.DIR"), kPathFileAccess);  // exists already
+    fp.dir.write("A.TMP", "1");
+    fp.dir.write("B.TMP", "2");
+    EXPECT_EQ(fp.fs.rename("A.TMP", "B.TMP"), kFileAlreadyExists);  // never replaces
+    EXPECT_EQ(fp.dir.read("B.TMP"), "2");
+    // Closing all files makes later operations on them fail.
+    ASSERT_EQ(fp.fs.open("B.TMP", OpenMode::Read, &f), 0);
+    fp.fs.close_all();
+    size_t got;
+    char c;
+    EXPECT_EQ(f->read(&c, 1, &got), kBadFileNumber);
+}

@@ -45,6 +45,13 @@ bool is_dos_name(std::string_view name) {
     return true;
 }
 
+bool is_local_name(std::string_view name) {
+    size_t end = name.find_last_not_of(' ');
+    name = end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
+    if (name.find_first_of("\\/:") != std::string_view::npos) return false;
+    return name != ".." && name != ".";
+}
+
 bool dos_match(std::string_view pattern, std::string_view name) {
     size_t pd = pattern.find('.');
     std::string_view pbase = pattern.substr(0, pd);

@@ -83,6 +83,10 @@ public:
 
 // True when name fits DOS 8.3 (1-8 characters, optional dot and 1-3 more).
 bool is_dos_name(std::string_view name);
+// True when name (trailing blanks removed) stays inside the directory it is
+// used in: no "\", "/", drive colon or ".." part. Names from outside files
+// must pass this before they become part of a path.
+bool is_local_name(std::string_view name);
 // DOS wildcard match of an 8.3 name against a pattern such as "*.SLR".
 bool dos_match(std::string_view pattern, std::string_view name);
 
