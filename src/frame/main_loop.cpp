@@ -14,12 +14,8 @@ namespace qvx {
 
 namespace {
 
-struct Binding {
-    char scan;
-    void (*run)(App&);
-};
 // In the order the keys are compared; F4 (DEFINE) is bound to nothing.
-constexpr Binding kBindings[] = {
+constexpr MainKeyBinding kBindings[] = {
     {scan::F1, edit_dates},   {scan::F2, choose_seller},        {scan::F3, select_reports},
     {scan::F5, run_start},    {scan::F6, view_file},            {scan::F7, quit_to_main_program},
     {scan::F8, dos_or_exit},
@@ -27,7 +23,9 @@ constexpr Binding kBindings[] = {
 
 }  // namespace
 
-void main_loop(App& app) {
+void main_loop(App& app) { run_main_loop(app, kBindings); }
+
+void run_main_loop(App& app, std::span<const MainKeyBinding> bindings) {
     for (;;) {
         update_status_line(app);
         // Blocks until a key or the next clock second, so waiting costs nothing.
@@ -37,7 +35,7 @@ void main_loop(App& app) {
             continue;
         }
         app.keys.last_scan = key.substr(1);
-        for (const Binding& b : kBindings) {
+        for (const MainKeyBinding& b : bindings) {
             if (app.keys.last_scan.size() == 1 && app.keys.last_scan[0] == b.scan) {
                 b.run(app);
                 app.keys.last_key.clear();
