@@ -131,7 +131,7 @@ bool is_type_ahead_key(const Text& k) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
 }
 
-// Keeps the window inside the filled part of the list.
+// Keeps the window over the filled entries.
 void apply_bounds(App& app) {
     PickerState& s = state(app);
     if (s.place < 0) {
