@@ -149,11 +149,13 @@ TEST_F(FilePicker, MorePageContinuesTheSearch) {
         std::snprintf(n, sizeof n, "F%03d.SLR", i);
         fp.dir.write(n, "");
     }
-    script({Right, "\r", "\t"});
+    script({CtrlPgDn, "\r", "\t"});
     pick_file(app, "SLR", 0);
-    // A full page: 98 names and the MORE entry, which the collation puts first.
+    // A full page: 98 names, then the MORE entry as entry 100.
     EXPECT_NE(row_text(seen[0].screen, 24).find("(99 files found)"), std::string::npos);
     EXPECT_EQ(seen[0].screen.char_at(22, 78), 26);
+    EXPECT_EQ(seen[1].first, 97);
+    EXPECT_EQ(row22(seen[1].screen).substr(62, 14), "<**  MORE  **>");
     // The next page goes on with the 99th name.
     EXPECT_EQ(name(2), pad("F098.SLR", 12));
     EXPECT_EQ(name(23), pad("F119.SLR", 12));
@@ -171,7 +173,9 @@ TEST_F(FilePicker, MoreEntryAfterExactlyAFullPage) {
     }
     app.picker.extension = "SLR";
     load_file_list(app);
-    EXPECT_EQ(app.picker.entry(2), "<**  MORE  **>");
+    EXPECT_EQ(name(2), pad("F000.SLR", 12));
+    EXPECT_EQ(name(99), pad("F097.SLR", 12));
+    EXPECT_EQ(app.picker.entry(100), "<**  MORE  **>");
     app.picker.continuation = true;
     load_file_list(app);
     EXPECT_EQ(last_entry(app), 1);  // the next page is empty

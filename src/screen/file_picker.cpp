@@ -54,11 +54,15 @@ bool collates_before(const Text& a, const Text& b) {
     return false;
 }
 
+// The mask or parent entry stays first. The MORE entry stays last: by its
+// weights it would sort to entry 2, where the first file of the list belongs.
 void sort_entries(PickerState& s) {
     const Text& e1 = s.entries[1];
     bool keep_first = e1.starts_with("<..") || e1.starts_with("<**") || e1.starts_with("<  ");
+    bool keep_more = s.entries[kPage] == kMoreEntry;
     auto from = s.entries.begin() + (keep_first ? 2 : 1);
-    std::stable_sort(from, s.entries.begin() + kPage + 1, collates_before);
+    auto to = s.entries.begin() + (keep_more ? kPage : kPage + 1);
+    std::stable_sort(from, to, collates_before);
 }
 
 void start_search(App& app) {
