@@ -52,10 +52,11 @@ int HostProcess::exec_program(const std::string& host_path, const std::string& h
     char here[4096];
     const bool have_here = getcwd(here, sizeof here) != nullptr;
     if (chdir(host_dir.c_str()) != 0) return errno;
+    const bool handlers = signals::installed();
     signals::reset_to_default();
     execl(host_path.c_str(), host_path.c_str(), static_cast<char*>(nullptr));
     const int err = errno;
-    signals::install();
+    if (handlers) signals::install();
     if (have_here) {
         const int r = chdir(here);
         (void)r;

@@ -11,6 +11,8 @@ namespace qvx::signals {
 void install();
 // Puts every handled signal back to its default (before exec, in a child).
 void reset_to_default();
+// True while the handlers of install() are in place.
+bool installed();
 
 // The first terminating signal that arrived, or 0.
 int termination_signal();
