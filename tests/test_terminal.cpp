@@ -47,6 +47,7 @@ TEST(Cp437, TypedCharactersMapBackButNeverToControlCodes) {
 
 TEST(Cp437, ConsoleTextKeepsLineEndsAndShowsEveryOtherByte) {
     EXPECT_EQ(cp437_to_utf8_lines("A\x1b[2J\n\xC4\x07\r"), "A\xE2\x86\x90[2J\n\xE2\x94\x80\xE2\x80\xA2\xE2\x99\xAA");
+    EXPECT_EQ(cp437_to_utf8_lines("a\r\nb\r\rc"), "a\r\nb\xE2\x99\xAA\xE2\x99\xAA" "c");
 }
 
 TEST(PcColors, AttributesOfTheProgram) {

@@ -2,6 +2,7 @@
 #include "platform/linux/host_process.h"
 
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,9 @@ int HostProcess::run_shell(const std::string& host_dir) {
             while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
             }
             status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            // A shell with job control may leave the terminal to its own
+            // process group; take it back (SIGTTOU is ignored by the guard).
+            if (isatty(0) && tcgetpgrp(0) != getpgrp()) tcsetpgrp(0, getpgrp());
         }
     }
     resume_();
@@ -52,10 +56,11 @@ int HostProcess::exec_program(const std::string& host_path, const std::string& h
     char here[4096];
     const bool have_here = getcwd(here, sizeof here) != nullptr;
     if (chdir(host_dir.c_str()) != 0) return errno;
+    const bool handlers = signals::installed();
     signals::reset_to_default();
     execl(host_path.c_str(), host_path.c_str(), static_cast<char*>(nullptr));
     const int err = errno;
-    signals::install();
+    if (handlers) signals::install();
     if (have_here) {
         const int r = chdir(here);
         (void)r;

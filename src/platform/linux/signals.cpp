@@ -11,6 +11,7 @@ volatile sig_atomic_t g_termination = 0;
 volatile sig_atomic_t g_resize = 0;
 volatile sig_atomic_t g_suspend = 0;
 EmergencyRestore g_restore = nullptr;
+bool g_installed = false;
 
 constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
@@ -60,6 +61,7 @@ void install() {
     for (int s : kFatal) set(s, on_fatal, SA_ONSTACK | SA_RESETHAND);
     for (int s : kOther) set(s, on_other, SA_RESTART);
     signal(SIGPIPE, SIG_IGN);
+    g_installed = true;
 }
 
 void reset_to_default() {
@@ -67,7 +69,11 @@ void reset_to_default() {
     for (int s : kFatal) signal(s, SIG_DFL);
     for (int s : kOther) signal(s, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGTTOU, SIG_DFL);
+    g_installed = false;
 }
+
+bool installed() { return g_installed; }
 
 int termination_signal() { return g_termination; }
 
@@ -92,12 +98,14 @@ ChildGuard::ChildGuard() {
     sigaction(SIGINT, &ign, &int_);
     sigaction(SIGQUIT, &ign, &quit_);
     sigaction(SIGTSTP, &ign, &tstp_);
+    sigaction(SIGTTOU, &ign, &ttou_);
 }
 
 ChildGuard::~ChildGuard() {
     sigaction(SIGINT, &int_, nullptr);
     sigaction(SIGQUIT, &quit_, nullptr);
     sigaction(SIGTSTP, &tstp_, nullptr);
+    sigaction(SIGTTOU, &ttou_, nullptr);
 }
 
 }  // namespace qvx::signals

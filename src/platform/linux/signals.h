@@ -11,6 +11,8 @@ namespace qvx::signals {
 void install();
 // Puts every handled signal back to its default (before exec, in a child).
 void reset_to_default();
+// True while the handlers of install() are in place.
+bool installed();
 
 // The first terminating signal that arrived, or 0.
 int termination_signal();
@@ -34,7 +36,7 @@ public:
     ChildGuard& operator=(const ChildGuard&) = delete;
 
 private:
-    struct sigaction int_{}, quit_{}, tstp_{};
+    struct sigaction int_{}, quit_{}, tstp_{}, ttou_{};
 };
 
 }  // namespace qvx::signals
