@@ -10,6 +10,7 @@
 #include "engine/error_recovery.h"
 #include "engine/start_run.h"
 #include "headless.h"
+#include "screen/file_picker.h"
 #include "settings/output_naming.h"
 #include "settings/seller.h"
 #include "settings/session_file.h"
@@ -93,7 +94,7 @@ Text list_seller(const App& app, int i) { return pad(trim_right(mid(app.picker.e
 void choose_seller_file(App& app, const RunOptions& o) {
     Settings& s = app.settings;
     if (o.all) {
-        select_default_seller(app);  // refreshes the file list
+        pick_file(app, "SLR", 1);  // the file list, seller files from entry 2 on
         s.seller_spec = "*.SLR";
         s.seller_display = "*.SLR       ";
         s.current_seller_file = list_seller(app, 2);
