@@ -34,7 +34,22 @@ else:
 EOF
 }
 
-# check NAME DATA PLANT ARGS...: PLANT is a list of files placed before the run.
+# Runs one START through the engine and the model on their own trees.
+run_both() {
+    local name=$1 e=$2 m=$3
+    shift 3
+    if ! "$run" "$e" --today "$today" "$@" >"$work/$name.run.log" 2>&1; then
+        echo "FAIL $name: qvxrun failed: $(cat "$work/$name.run.log")"
+        return 1
+    fi
+    if ! python3 "$model" "$m" --today "$today" "$@" >"$work/$name.model.log" 2>&1; then
+        echo "FAIL $name: model failed: $(cat "$work/$name.model.log")"
+        return 1
+    fi
+}
+
+# check NAME DATA PLANT ARGS...: PLANT is a list of files placed before the
+# run; "::" in ARGS separates the settings of consecutive runs on one tree.
 check() {
     local name=$1 data=$2 plant=$3
     shift 3
@@ -45,16 +60,15 @@ check() {
         printf 'old report\r\n' >"$e/$f"
     done
     cp -a "$e" "$m"
-    if ! "$run" "$e" --today "$today" "$@" >"$work/$name.run.log" 2>&1; then
-        echo "FAIL $name: qvxrun failed: $(cat "$work/$name.run.log")"
-        failures=$((failures + 1))
-        return
-    fi
-    if ! python3 "$model" "$m" --today "$today" "$@" >"$work/$name.model.log" 2>&1; then
-        echo "FAIL $name: model failed: $(cat "$work/$name.model.log")"
-        failures=$((failures + 1))
-        return
-    fi
+    local args=()
+    for a in "$@" ::; do
+        if [ "$a" = :: ]; then
+            run_both "$name" "$e" "$m" "${args[@]}" || { failures=$((failures + 1)); return; }
+            args=()
+        else
+            args+=("$a")
+        fi
+    done
     local bad=0
     while IFS= read -r rel; do
         if [ ! -f "$e/$rel" ]; then
@@ -90,8 +104,27 @@ check all-per-seller edge "" --all --out-mode per-seller --reports ALL "${range[
 check all-subset edge "" --all --out-mode designated --out-dir PICKS \
     --reports PICKING,SOURCE,STATUS --from 09-30-1994 --to 10-05-1994
 check start-after-end edge "" --seller ACME.SLR --reports ALL --from 09-28-1994 --to 09-20-1994
+check second-run edge "" --all --out-mode per-seller --reports ALL "${range[@]}" :: \
+    --all --out-mode per-seller --reports LABELS,ZIP --from 10-02-1994 --to 10-03-1994
+check second-run-single edge "" --seller ACME.SLR --reports ALL "${range[@]}" :: \
+    --seller ACME.SLR --reports PICKING --search NOBODY "${range[@]}"
 check year-end yearend "" --all --out-mode designated --out-dir YEAREND --reports ALL \
     --from 12-30-1994 --to 01-02-1995
+
+# A failure nobody can mend (a plain file where the output directory belongs)
+# is given up, and the run still comes to its end with the failure reported.
+cp -a "$work/edge" "$work/blocked"
+printf 'x' >"$work/blocked/OUTPUT.DIR"
+if timeout 60 "$run" "$work/blocked" --all --out-mode designated --reports ALL "${range[@]}" \
+    >"$work/blocked.log" 2>&1; then
+    echo "FAIL blocked-output: the run reported success"
+    failures=$((failures + 1))
+elif [ $? = 124 ]; then
+    echo "FAIL blocked-output: the run did not end"
+    failures=$((failures + 1))
+else
+    echo "ok   blocked-output (given up and reported)"
+fi
 
 if [ $failures -gt 0 ]; then
     echo "$failures case(s) differ"
