@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
     hp.clock.time_text = o.time;
     App app(hp.platform);
     hp.keyboard.grid = &app.screen;
+    hp.keyboard.errors_state = &app.errors.state;
     app.current_year = o.today.substr(o.today.size() >= 4 ? o.today.size() - 4 : 0);
     app.settings.starting_date = app.settings.ending_date = o.today;
     try {
