@@ -22,7 +22,7 @@ std::string HeadlessKeyboard::poll(int timeout_ms) {
                      row.find("Write-Protected") != std::string::npos;
         if (shown || (errors_state && *errors_state != 0)) {
             ++errors;
-            last_error = row;
+            if (shown && first_error.empty()) first_error = row;
             return "\t";
         }
     }

@@ -42,7 +42,7 @@ public:
     const ScreenGrid* grid = nullptr;  // the program's screen, read for error messages
     const int* errors_state = nullptr; // the error handling's state (0: nothing failed)
     int errors = 0;                    // failures given up
-    std::string last_error;            // row 24 when the last one was given up
+    std::string first_error;           // row 24 as the first failure was reported
 
 private:
     HeadlessSound& sound_;

@@ -210,8 +210,8 @@ int main(int argc, char** argv) {
     }
     if (o.screen) print_screen(app);
     if (hp.keyboard.errors > 0) {
-        std::fprintf(stderr, "qvxrun: %d failed file operation(s) given up; last: %s\n",
-                     hp.keyboard.errors, trim(hp.keyboard.last_error).c_str());
+        std::fprintf(stderr, "qvxrun: %d failed file operation(s) given up; first: %s\n",
+                     hp.keyboard.errors, trim(hp.keyboard.first_error).c_str());
         return 1;
     }
     return 0;
