@@ -16,6 +16,20 @@ today=10-15-1994
 "$gen" --sellers 2 --from 12-28-1994 --to 01-03-1995 --orders 2-4 --items 0-12 --seed 3 \
     --day-percent 100 "$work/yearend" >/dev/null || exit 1
 
+# Seller files as they come from other places: one whose name starts with a
+# digit (listed first), one starting with "_" (listed after the empty entries,
+# so no all-sellers run reaches it), one copied in lower case, and a name that
+# is no DOS name at all (never listed).
+mixed=$work/mixed
+cp -a "$work/edge" "$mixed"
+for new in 9LIVES _LAST; do
+    cp "$mixed/ACME.SLR" "$mixed/$new.SLR"
+    for f in "$mixed"/1994/ACME.*; do cp "$f" "$mixed/1994/$new.${f##*.}"; done
+done
+mv "$mixed/NORTHERN.SLR" "$mixed/northern.slr"
+for f in "$mixed"/1994/NORTHERN.*; do mv "$f" "$mixed/1994/northern.${f##*.}"; done
+cp "$mixed/CEDAR.SLR" "$mixed/LONGSELLERNAME.SLR"
+
 failures=0
 
 # Shows where two files first differ: line number and both lines.
@@ -108,6 +122,9 @@ check second-run edge "" --all --out-mode per-seller --reports ALL "${range[@]}"
     --all --out-mode per-seller --reports LABELS,ZIP --from 10-02-1994 --to 10-03-1994
 check second-run-single edge "" --seller ACME.SLR --reports ALL "${range[@]}" :: \
     --seller ACME.SLR --reports PICKING --search NOBODY "${range[@]}"
+check mixed-names mixed "" --all --out-mode designated --reports ALL "${range[@]}"
+check mixed-per-seller mixed "" --all --out-mode per-seller --reports LABELS,CUSTOMER \
+    --search "ST. PAUL" "${range[@]}"
 check year-end yearend "" --all --out-mode designated --out-dir YEAREND --reports ALL \
     --from 12-30-1994 --to 01-02-1995
 
