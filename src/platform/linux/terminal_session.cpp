@@ -63,6 +63,7 @@ bool TerminalSession::start(std::string* error) {
     append_cap("sgr0");
     append_cap("cnorm");
     append_cap("rmcup");
+    if (char* c = tigetstr("clear"); c != nullptr && c != reinterpret_cast<char*>(-1)) clear_ = c;
     set_modes();
     if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64)
         colors_ = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
