@@ -5,6 +5,11 @@
 
 namespace qvx {
 
+// The glyphs need a UTF-8 character type: the environment's, or C.UTF-8 when
+// the environment names none. Only the character type is set: numbers in
+// report files must never follow a locale.
+void use_utf8_character_type();
+
 class TerminalSession {
 public:
     TerminalSession() = default;
