@@ -84,6 +84,12 @@ check() {
         fi
     done
     local bad=0
+    if ! diff <(cd "$e" && find . -type d | sort) <(cd "$m" && find . -type d | sort) >/dev/null
+    then
+        echo "  $name: the directories made differ (engine < > model):"
+        diff <(cd "$e" && find . -type d | sort) <(cd "$m" && find . -type d | sort) | grep '^[<>]'
+        bad=1
+    fi
     while IFS= read -r rel; do
         if [ ! -f "$e/$rel" ]; then
             echo "  $name: $rel written by the model, not by the engine"
@@ -125,6 +131,7 @@ check second-run-single edge "" --seller ACME.SLR --reports ALL "${range[@]}" ::
 check mixed-names mixed "" --all --out-mode designated --reports ALL "${range[@]}"
 check mixed-per-seller mixed "" --all --out-mode per-seller --reports LABELS,CUSTOMER \
     --search "ST. PAUL" "${range[@]}"
+check nothing-selected edge "" --all --out-mode per-seller --reports NONE "${range[@]}"
 check year-end yearend "" --all --out-mode designated --out-dir YEAREND --reports ALL \
     --from 12-30-1994 --to 01-02-1995
 
