@@ -1,9 +1,67 @@
-// Placeholder until this operation group is built.
+// Names derived from the seller file and the dates, and clearing old reports.
 #include "settings/output_naming.h"
+
+#include "core/constants.h"
+#include "core/number.h"
+#include "engine/error_recovery.h"
+#include "screen/dates.h"
 
 namespace qvx {
 
-void build_output_names(App&) {}
-void default_output_directory(App&) {}
-void clear_old_reports(App&) {}
+namespace {
+
+// Year + "\" + the seller file up to and including its first dot (nothing
+// without a dot) + base-36 month + the day's two digits.
+Text day_path_of(std::string_view seller_file, std::string_view date) {
+    size_t dot = seller_file.find('.');
+    std::string_view upto = dot == std::string_view::npos ? std::string_view() : seller_file.substr(0, dot + 1);
+    int month = static_cast<int>(read_number(mid(date, 1, 2)));
+    return mid(date, date.size() >= 4 ? date.size() - 3 : 1, 4) + "\\" + Text(upto) +
+           base36_digit(month) + mid(date, 4, 2);
+}
+
+// A seller name from outside that holds a path keeps only its last part for
+// the names of files and directories, so they stay where they belong.
+Text local_part(std::string_view name) {
+    if (is_local_name(name)) return Text(name);
+    size_t cut = name.find_last_of("\\/:");
+    return cut == std::string_view::npos ? Text(name) : Text(name.substr(cut + 1));
+}
+
+}  // namespace
+
+void build_output_names(App& app) {
+    Settings& s = app.settings;
+    const Text& file = s.current_seller_file;
+    size_t dot = (file + ".").find('.');
+    s.seller_base = local_part(file.substr(0, dot + 1));
+    s.start_key = make_order_number_key(s.starting_date, false);
+    s.end_key = make_order_number_key(s.ending_date, true);
+    s.start_day_path = day_path_of(file, s.starting_date);
+    s.end_day_path = day_path_of(file, s.ending_date);
+    for (size_t i = 0; i < kReportExtensions.size(); ++i)
+        s.report_names[i] = pad(s.seller_base + kReportExtensions[i], 12);
+}
+
+void default_output_directory(App& app) {
+    app.settings.output_dir = pad(app.settings.seller_base + "DIR", 12);
+}
+
+void clear_old_reports(App& app) {
+    FileSystem& fs = app.platform.fs;
+    Text dir = trim_right(app.settings.output_dir);
+    std::vector<DirEntry> found;
+    int e = fs.list(dir + "\\*.*", false, &found);
+    // A directory that does not exist yet holds no old reports.
+    if (e == kPathNotFound || e == kFileNotFound) return;
+    if (e && !guarded(app, [&] { return fs.list(dir + "\\*.*", false, &found); })) return;
+    for (const DirEntry& f : found) {
+        Text name = to_upper(f.name);
+        bool report = false;
+        for (const char* ext : kReportExtensions)
+            report = report || name.find(Text(".") + ext) != Text::npos;
+        if (report) guarded(app, [&] { return fs.remove(dir + "\\" + f.name); });
+    }
+}
+
 }  // namespace qvx
