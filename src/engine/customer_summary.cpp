@@ -1,6 +1,7 @@
 // Searching orders for the customer analysis and writing its file.
 #include "engine/customer_summary.h"
 
+#include <array>
 #include <cstdio>
 
 #include "core/app.h"
@@ -18,40 +19,65 @@ namespace {
 
 constexpr char kFieldBar = '\xB3';  // "│" between the fields of a search text
 
-Text joined(const OrderRecord& o, std::initializer_list<FieldSpan> fields) {
-    Text t;
-    bool first = true;
-    for (FieldSpan f : fields) {
-        if (!first) t += kFieldBar;
-        t += o.field(f);
-        first = false;
+constexpr std::array<FieldSpan, 13> kShipToFields = {
+    field::ship(1), field::ship(2), field::ship_pay3, field::reference, field::ship(3),
+    field::ship(4), field::ship(5), field::ship(6), field::ship_code1, field::ship_code2,
+    field::ship_phone, field::ship_phone2, field::number};
+constexpr std::array<FieldSpan, 12> kBillToFields = {
+    field::bill(1), field::bill(2), field::bill_extra, field::bill_reference, field::bill(3),
+    field::bill(4), field::bill(5), field::bill(6), field::bill_code1, field::bill_code2,
+    field::bill_phone, field::bill_phone2};
+
+// The upper-case map of every code page 437 character.
+struct UpperTable {
+    std::array<unsigned char, 256> map;
+    UpperTable() {
+        for (int c = 0; c < 256; ++c) map[c] = to_upper_char(static_cast<unsigned char>(c));
     }
-    return to_upper(t);
+};
+
+// The fields joined by "│", upper-cased, appended to out.
+template <size_t N>
+void append_search_text(Text& out, const OrderRecord& o, const std::array<FieldSpan, N>& fields) {
+    static const UpperTable upper;
+    size_t from = out.size();
+    for (size_t i = 0; i < N; ++i) {
+        if (i) out += kFieldBar;
+        out += o.field(fields[i]);
+    }
+    for (size_t i = from; i < out.size(); ++i)
+        out[i] = static_cast<char>(upper.map[static_cast<unsigned char>(out[i])]);
 }
 
-// Whether search occurs in "│" + text at a position after the first character.
-bool found_in(std::string_view text, std::string_view search) {
-    Text barred = kFieldBar + Text(text);
-    return barred.find(search, 1) != Text::npos;
+// Whether search occurs in "│" + the search text after the first character.
+template <size_t N>
+bool found_in(const OrderRecord& o, const std::array<FieldSpan, N>& fields, std::string_view search,
+              Text& scratch) {
+    scratch.assign(1, kFieldBar);
+    append_search_text(scratch, o, fields);
+    return scratch.find(search, 1) != Text::npos;
 }
 
 }  // namespace
 
 Text ship_to_search_text(const OrderRecord& o) {
-    using namespace field;
-    return joined(o, {ship(1), ship(2), ship_pay3, reference, ship(3), ship(4), ship(5), ship(6),
-                      ship_code1, ship_code2, ship_phone, ship_phone2, number});
+    Text t;
+    append_search_text(t, o, kShipToFields);
+    return t;
 }
 
 Text bill_to_search_text(const OrderRecord& o) {
-    using namespace field;
-    return joined(o, {bill(1), bill(2), bill_extra, bill_reference, bill(3), bill(4), bill(5),
-                      bill(6), bill_code1, bill_code2, bill_phone, bill_phone2});
+    Text t;
+    append_search_text(t, o, kBillToFields);
+    return t;
 }
 
-bool order_matches(const OrderRecord& o, std::string_view search) {
-    Text s = trim_right(search);
-    return found_in(ship_to_search_text(o), s) || found_in(bill_to_search_text(o), s) || s == "*ALL*";
+bool order_matches(const OrderRecord& o, std::string_view search, Text& scratch) {
+    size_t end = search.find_last_not_of(' ');
+    search = end == std::string_view::npos ? std::string_view() : search.substr(0, end + 1);
+    // The tests have no effects, so the cheapest comes first.
+    return search == "*ALL*" || found_in(o, kShipToFields, search, scratch) ||
+           found_in(o, kBillToFields, search, scratch);
 }
 
 Text customer_block_text(const Statistics& s) {
@@ -96,15 +122,15 @@ void write_customer_header(App& app) {
 void write_customer_line(App& app) {
     RunState& run = app.run;
     const OrderRecord& o = run.order;
-    if (!order_matches(o, app.settings.search)) {
+    if (!order_matches(o, app.settings.search, run.scratch)) {
         print_at(app, 24, 66, app.highlight, blanks(12));
         return;
     }
     print_at(app, 24, 66, app.highlight, pad(app.settings.report_name(kCustomerReport), 12));
     Statistics& c = run.customer_stats;
-    add_money(c.shipping, field_number(o.field(field::shipping)));
-    add_money(c.taxes, field_number(o.field(field::sales_tax)));
-    add_money(c.discounts, field_number(o.field(field::discount)));
+    money_sum(c.shipping, o.shipping);
+    money_sum(c.taxes, o.sales_tax);
+    money_sum(c.discounts, o.discount);
     c.orders += 1;
     for (int e = 1; e <= kMaxItems; ++e) {
         std::string_view entry = o.entry(e);
@@ -114,17 +140,18 @@ void write_customer_line(App& app) {
             continue;
         }
         c.item_lines += 1;
-        add_quantity(c.quantity, field_number(part(entry, entry_field::quantity)));
-        add_money(c.subtotal, field_number(part(entry, entry_field::extension)));
+        quantity_sum(c.quantity, o.quantity[e - 1]);
+        money_sum(c.subtotal, o.extension[e - 1]);
     }
-    char date[16];
-    std::snprintf(date, sizeof date, "%02d/%02d/%02d", run.month % 100, run.day % 100, run.year % 100);
+    auto two = [](int v) { return std::array<char, 2>{char('0' + v % 100 / 10), char('0' + v % 10)}; };
+    auto m = two(run.month), d = two(run.day), y = two(run.year);
+    const char date[8] = {m[0], m[1], '/', d[0], d[1], '/', y[0], y[1]};
     std::string_view ship1 = o.field(field::ship(1));
     std::string_view name = is_blank(ship1) ? o.field(field::ship(2)) : ship1;
     Text& out = run.files.data(run.customer_out);
     out += o.field(field::number);
     out += "  ";
-    out += date;
+    out.append(date, 8);
     out += "  ";
     out += name.substr(0, 21);
     out += "  ";

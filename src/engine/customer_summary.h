@@ -15,7 +15,7 @@ Text ship_to_search_text(const OrderRecord& o);
 Text bill_to_search_text(const OrderRecord& o);
 // True when the order search string (trailing blanks removed) occurs in a
 // search text after its first character, or is "*ALL*".
-bool order_matches(const OrderRecord& o, std::string_view search);
+bool order_matches(const OrderRecord& o, std::string_view search, Text& scratch);
 
 Text customer_block_text(const Statistics& s);
 

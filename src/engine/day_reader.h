@@ -14,7 +14,7 @@ namespace qvx {
 
 class DayReader {
 public:
-    static constexpr size_t kBlockBytes = 1 << 20;
+    static constexpr size_t kBlockBytes = 128 << 10;
     static constexpr size_t kMaxLine = 1024;  // longer lines keep their first kMaxLine characters
 
     // Opens path read-only; the previous file is closed first.

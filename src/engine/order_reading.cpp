@@ -1,8 +1,6 @@
 // Order reading and dispatch: the walk over a day file's order area.
 #include "engine/order_reading.h"
 
-#include <cmath>
-
 #include "core/app.h"
 #include "core/constants.h"
 #include "engine/customer_summary.h"
@@ -11,7 +9,6 @@
 #include "reports/labels.h"
 #include "reports/order_statistics.h"
 #include "reports/picking_report.h"
-#include "reports/report_numbers.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
 
@@ -120,7 +117,7 @@ bool parse_order(App& app, uint64_t& next) {
         o.items[i - 1].assign(part(run.line, {6, 82}));
         o.item_lines = i;
     }
-    o.change_amount = money(std::fabs(field_number(o.field(field::change))), 9, 9);
+    o.read_values();
     return whole;
 }
 

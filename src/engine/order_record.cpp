@@ -1,22 +1,30 @@
 // Entry tests and the day file path.
 #include "engine/order_record.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/constants.h"
+#include "reports/report_numbers.h"
 
 namespace qvx {
-
-bool entry_used(std::string_view entry) { return !is_blank(entry.substr(0, 12)); }
-
-bool is_comment_entry(std::string_view entry, std::string_view markers, size_t min_pos) {
-    size_t at = markers.find(entry.substr(0, 2));
-    return at != std::string_view::npos && at + 1 >= min_pos;
-}
 
 std::string_view OrderRecord::entry(int e) const {
     if (e >= 1 && e <= item_lines) return items[e - 1];
     return blank_item_entry();
+}
+
+void OrderRecord::read_values() {
+    for (int i = 0; i < item_lines; ++i) {
+        quantity[i] = field_number(part(items[i], entry_field::quantity));
+        extension[i] = field_number(part(items[i], entry_field::extension));
+    }
+    shipping = field_number(field(field::shipping));
+    sales_tax = field_number(field(field::sales_tax));
+    discount = field_number(field(field::discount));
+    total = field_number(field(field::total));
+    change = field_number(field(field::change));
+    change_amount = money(std::fabs(change), 9, 9);
 }
 
 Text day_file_path(std::string_view seller_file, int month, int day, int year) {

@@ -51,22 +51,34 @@ inline std::string_view part(std::string_view s, FieldSpan f) {
 }
 
 // An entry is used when its item code is not all blanks.
-bool entry_used(std::string_view entry);
+inline bool entry_used(std::string_view entry) {
+    for (size_t i = 0; i < 12 && i < entry.size(); ++i)
+        if (entry[i] != ' ') return true;
+    return false;
+}
 // A comment line: the entry's first two characters occur in markers at a
-// 1-based position of at least min_pos.
-bool is_comment_entry(std::string_view entry, std::string_view markers, size_t min_pos);
+// 1-based position of at least min_pos (the first occurrence counts).
+inline bool is_comment_entry(std::string_view entry, std::string_view markers, size_t min_pos) {
+    size_t at = markers.find(entry.substr(0, 2));
+    return at != std::string_view::npos && at + 1 >= min_pos;
+}
 
 struct OrderRecord {
     Text line;  // the order line as read
     std::array<Text, kMaxItems> items;  // slots 1 to item_lines hold item entries
     int item_lines = 0;
     Text change_amount;  // the change field's absolute value, right-aligned in 9
+    // Values read from the fields once per order (every step reads them alike).
+    std::array<float, kMaxItems> quantity{}, extension{};  // of item slots 1 to item_lines
+    float shipping = 0, sales_tax = 0, discount = 0, total = 0, change = 0;
 
     std::string_view field(FieldSpan f) const { return part(line, f); }
     // Item entry e (1 to 100); slots the order does not fill hold the blank item entry.
     std::string_view entry(int e) const;
     bool cancelled() const { return field(field::number) == kCancelMark; }
     void clear_items() { item_lines = 0; }
+    // Reads the values above and builds the change amount text from the fields.
+    void read_values();
 };
 
 // The day file of a seller file: year (4 digits) + "\" + the seller file up to

@@ -32,7 +32,8 @@ struct RunState {
     size_t picking_budget = PickingTable::kDefaultBudget;  // memory for picking pages
 
     InvoicePage invoice_page;
-    Text line;  // the line being read
+    Text line;     // the line being read
+    Text scratch;  // working text of the per-order steps
 };
 
 }  // namespace qvx

@@ -15,18 +15,16 @@ void count_order(App& app) {
     const OrderRecord& o = app.run.order;
     Statistics& s = app.run.seller_stats;
     Statistics& r = app.run.run_stats;
-    float shipping = field_number(o.field(field::shipping));
-    float tax = field_number(o.field(field::sales_tax));
-    float discount = field_number(o.field(field::discount));
-    add_money(s.shipping, shipping);
-    add_money(r.shipping, shipping);
-    add_money(s.taxes, tax);
-    add_money(r.taxes, tax);
-    add_money(s.discounts, discount);
-    add_money(r.discounts, discount);
+    const float shipping = o.shipping, tax = o.sales_tax, discount = o.discount;
+    money_sum(s.shipping, shipping);
+    money_sum(r.shipping, shipping);
+    money_sum(s.taxes, tax);
+    money_sum(r.taxes, tax);
+    money_sum(s.discounts, discount);
+    money_sum(r.discounts, discount);
     s.orders += 1;
     r.orders += 1;
-    if (o.field(field::payment) != "    ") s.card_sales += field_number(o.field(field::total));
+    if (o.field(field::payment) != "    ") s.card_sales += o.total;
     bool counted = false;
     for (int e = 1; e <= kMaxItems; ++e) {
         std::string_view entry = o.entry(e);
@@ -39,12 +37,11 @@ void count_order(App& app) {
         }
         s.item_lines += 1;
         r.item_lines += 1;
-        float q = field_number(part(entry, entry_field::quantity));
-        float x = field_number(part(entry, entry_field::extension));
-        add_quantity(s.quantity, q);
-        add_quantity(r.quantity, q);
-        add_money(s.subtotal, x);
-        add_money(r.subtotal, x);
+        float q = o.quantity[e - 1], x = o.extension[e - 1];
+        quantity_sum(s.quantity, q);
+        quantity_sum(r.quantity, q);
+        money_sum(s.subtotal, x);
+        money_sum(r.subtotal, x);
     }
     // The panel is refreshed after every used entry; what it shows after the
     // last one is the order's final figures.

@@ -1,6 +1,7 @@
 // The picking file's header and the merge of each order's items.
 #include "reports/picking_report.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/app.h"
@@ -24,6 +25,9 @@ char* put_padded(char* p, std::string_view text, size_t n) {
     std::memset(p + k, ' ', n - k);
     return p + n;
 }
+
+std::string_view key_code(const char* line) { return {line, 12}; }
+std::string_view key_price(const char* line) { return {line + 46, 8}; }
 
 }  // namespace
 
@@ -58,32 +62,41 @@ void accumulate_picking_lines(App& app) {
     print_at(app, 24, 66, app.highlight, pad(app.settings.report_name(kPickingReport), 12));
     PickingTable& table = app.run.files.picking;
     const OrderRecord& o = app.run.order;
-    for (int e = 1; e <= kMaxItems; ++e) {
-        std::string_view entry = o.entry(e);
+    // The order's lines, keys first: the lines that the keys name are brought
+    // towards the cache for all entries before the first is merged.
+    std::array<std::array<char, PickingTable::kLineBytes>, kMaxItems> lines;
+    std::array<uint32_t, kMaxItems> hashes;
+    int n = 0;
+    for (; n < kMaxItems; ++n) {
+        std::string_view entry = o.entry(n + 1);
         if (!entry_used(entry)) break;
-        // Comment lines are never written; looking them up changes nothing.
-        if (is_comment_entry(entry, kPickCommentMarkers, 2)) continue;
-        char line[PickingTable::kLineBytes];
+        char* line = lines[n].data();
         char* p = put_padded(line, part(entry, entry_field::code), 12);
         p = put_padded(p, "  ", 2);
-        p = put_padded(p, part(entry, entry_field::description), 22);
-        char* price = line + 46;
-        put_padded(price, part(entry, entry_field::price), 8);
-        int64_t i = table.find(app, std::string_view(line, 12), std::string_view(price, 8));
+        put_padded(p, part(entry, entry_field::description), 22);
+        put_padded(line + 46, part(entry, entry_field::price), 8);
+        hashes[n] = PickingTable::key_hash(key_code(line), key_price(line));
+        table.prefetch_slot(hashes[n]);
+    }
+    for (int k = 0; k < n; ++k) table.prefetch_line(hashes[k]);
+    for (int k = 0; k < n; ++k) {
+        // Comment lines are never written; looking them up changes nothing.
+        if (is_comment_entry(o.entry(k + 1), kPickCommentMarkers, 2)) continue;
+        char* line = lines[k].data();
+        int64_t i = table.find(app, hashes[k], key_code(line), key_price(line));
         if (i == -2) continue;  // the file could not be read and the user gave up
-        float quantity = field_number(part(entry, entry_field::quantity));
-        float amount = field_number(part(entry, entry_field::extension));
+        float quantity = o.quantity[k], amount = o.extension[k];
         if (i >= 0) {
             // The running figures are what the line shows, read back exactly
             // as printed (a too-wide figure has been cut there).
             std::string_view old(table.line(static_cast<uint64_t>(i)), PickingTable::kLineBytes);
-            add_quantity(quantity, field_number(part(old, kLineQuantity)));
-            add_money(amount, field_number(part(old, kLineAmount)));
+            quantity_sum(quantity, field_number(part(old, kLineQuantity)));
+            money_sum(amount, field_number(part(old, kLineAmount)));
         }
         Text figures = "  ";  // short texts: no allocation
         append_quantity(figures, quantity, 6);
         figures += "  ";
-        std::memcpy(p, figures.data(), figures.size());  // columns 37-46
+        std::memcpy(line + 36, figures.data(), figures.size());  // columns 37-46
         std::memcpy(line + 54, "  ", 2);
         Text amount_text;
         append_money(amount_text, amount, 10, 10);

@@ -26,7 +26,6 @@ uint64_t mix(uint64_t h) {
 }
 
 constexpr size_t kCodeCol = 0, kPriceCol = 46;  // 0-based columns of the key parts
-constexpr size_t kChunk = 4096;                 // line hashes per chunk
 constexpr size_t kOrderItems = 100;             // most lines one order can add
 
 }  // namespace
@@ -36,6 +35,10 @@ uint32_t PickingTable::key_hash(std::string_view code, std::string_view price) {
     uint64_t c = load_bytes(price.data(), 8);
     uint64_t h = mix(a ^ mix(b + 0x9E3779B97F4A7C15ull) ^ (mix(c) << 1));
     return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+uint32_t PickingTable::line_hash(const char* line) {
+    return key_hash(std::string_view(line + kCodeCol, 12), std::string_view(line + kPriceCol, 8));
 }
 
 void PickingTable::start(std::string_view path) {
@@ -51,22 +54,15 @@ void PickingTable::stop() {
     resident_ = 0;
     write_failed_ = false;
     pages_.clear();
-    hashes_.clear();
-    std::vector<uint32_t>().swap(slots_);
+    std::vector<uint64_t>().swap(slots_);
     undo_.clear();
 }
 
-uint32_t& PickingTable::hash_of(uint64_t i) {
-    size_t c = static_cast<size_t>(i / kChunk);
-    if (c >= hashes_.size()) hashes_.push_back(std::make_unique<std::array<uint32_t, kChunk>>());
-    return (*hashes_[c])[i % kChunk];
-}
-
-void PickingTable::insert_slot(uint64_t i) {
+void PickingTable::insert_slot(uint32_t hash, uint64_t i) {
     size_t mask = slots_.size() - 1;
-    size_t s = hash_of(i) & mask;
+    size_t s = hash & mask;
     while (slots_[s]) s = (s + 1) & mask;
-    slots_[s] = static_cast<uint32_t>(i + 1);
+    slots_[s] = static_cast<uint64_t>(hash) << 32 | (i + 1);
 }
 
 void PickingTable::grow() {
@@ -75,9 +71,10 @@ void PickingTable::grow() {
     size_t want = slots_.size();
     while ((lines_ + kOrderItems) * 4 > want * 3) want *= 2;
     if (want == slots_.size()) return;
-    std::vector<uint32_t>().swap(slots_);
-    slots_.assign(want, 0);
-    for (uint64_t i = 0; i < lines_; ++i) insert_slot(i);
+    std::vector<uint64_t> old(want, 0);
+    old.swap(slots_);
+    for (uint64_t v : old)
+        if (v) insert_slot(static_cast<uint32_t>(v >> 32), (v & 0xFFFFFFFFu) - 1);
 }
 
 bool PickingTable::load(App& app, uint64_t p, Page* pg) {
@@ -108,12 +105,11 @@ PickingTable::Page* PickingTable::page(App& app, uint64_t p) {
     return pages_[p].get();
 }
 
-int64_t PickingTable::find(App& app, std::string_view code, std::string_view price) {
-    uint32_t h = key_hash(code, price);
+int64_t PickingTable::find(App& app, uint32_t h, std::string_view code, std::string_view price) {
     size_t mask = slots_.size() - 1;
     for (size_t s = h & mask; slots_[s]; s = (s + 1) & mask) {
-        uint64_t i = slots_[s] - 1;
-        if (hash_of(i) != h) continue;
+        if (static_cast<uint32_t>(slots_[s] >> 32) != h) continue;
+        uint64_t i = (slots_[s] & 0xFFFFFFFFu) - 1;
         Page* pg = page(app, i / kPageLines);
         if (!pg) return -2;
         const char* l = pg->bytes.data() + (i % kPageLines) * kLineBytes;
@@ -122,6 +118,18 @@ int64_t PickingTable::find(App& app, std::string_view code, std::string_view pri
             return static_cast<int64_t>(i);
     }
     return -1;
+}
+
+void PickingTable::prefetch_slot(uint32_t hash) const {
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+void PickingTable::prefetch_line(uint32_t hash) const {
+    uint64_t v = slots_[hash & (slots_.size() - 1)];
+    if (!v) return;
+    uint64_t i = (v & 0xFFFFFFFFu) - 1;
+    const Page* pg = i / kPageLines < pages_.size() ? pages_[i / kPageLines].get() : nullptr;
+    if (pg) __builtin_prefetch(pg->bytes.data() + (i % kPageLines) * kLineBytes);
 }
 
 const char* PickingTable::line(uint64_t i) const {
@@ -149,8 +157,7 @@ void PickingTable::put(int64_t i, const char* bytes) {
     std::memcpy(pg->bytes.data() + (n % kPageLines) * kLineBytes, bytes, kLineBytes);
     pg->dirty = true;
     pg->last_use = tick_;
-    hash_of(n) = key_hash(std::string_view(bytes + kCodeCol, 12), std::string_view(bytes + kPriceCol, 8));
-    insert_slot(n);
+    insert_slot(line_hash(bytes), n);
 }
 
 void PickingTable::rollback() {
@@ -164,8 +171,8 @@ void PickingTable::rollback() {
     size_t mask = slots_.size() - 1;
     while (lines_ > order_lines_) {
         uint64_t i = --lines_;
-        size_t s = hash_of(i) & mask;
-        while (slots_[s] != i + 1) s = (s + 1) & mask;
+        size_t s = line_hash(line(i)) & mask;
+        while ((slots_[s] & 0xFFFFFFFFu) != i + 1) s = (s + 1) & mask;
         slots_[s] = 0;
     }
 }

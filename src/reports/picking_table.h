@@ -31,7 +31,15 @@ public:
 
     // The line whose key is code (12) + price (8): its index, -1 when there is
     // none, -2 when the file could not be read and the user gave up.
-    int64_t find(App& app, std::string_view code, std::string_view price);
+    int64_t find(App& app, std::string_view code, std::string_view price) {
+        return find(app, key_hash(code, price), code, price);
+    }
+    int64_t find(App& app, uint32_t hash, std::string_view code, std::string_view price);
+    static uint32_t key_hash(std::string_view code, std::string_view price);
+    // Hints that bring a key's index slot, and then the line it names, towards
+    // the cache before the key is looked up; they change nothing.
+    void prefetch_slot(uint32_t hash) const;
+    void prefetch_line(uint32_t hash) const;
     // The 68 bytes of line i (found before, so its page is in memory).
     const char* line(uint64_t i) const;
     // Rewrites line i in place, or appends a line when i is -1.
@@ -55,11 +63,10 @@ private:
         bool dirty = false;
         uint64_t last_use = 0;
     };
-    static uint32_t key_hash(std::string_view code, std::string_view price);
     Page* page(App& app, uint64_t p);  // loaded from the file when needed; null when given up
     bool load(App& app, uint64_t p, Page* pg);
-    uint32_t& hash_of(uint64_t i);
-    void insert_slot(uint64_t i);
+    static uint32_t line_hash(const char* line);
+    void insert_slot(uint32_t hash, uint64_t i);
     void grow();
     void evict();
 
@@ -71,9 +78,8 @@ private:
     size_t resident_ = 0;
     bool write_failed_ = false;
     std::vector<std::unique_ptr<Page>> pages_;
-    // Hash of every line, in chunks so that growing never copies them.
-    std::vector<std::unique_ptr<std::array<uint32_t, 4096>>> hashes_;
-    std::vector<uint32_t> slots_;  // open addressing: 0 empty, else line + 1
+    // Open addressing: 0 empty, else the key's hash (high half) and line + 1.
+    std::vector<uint64_t> slots_;
     struct Undo {
         uint64_t line;
         std::array<char, kLineBytes> bytes;

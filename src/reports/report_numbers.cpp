@@ -42,10 +42,19 @@ float field_number(std::string_view s) {
     if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
     size_t start = i;
     bool point = false, digits = false;
+    uint64_t m = 0;
+    int frac = 0, count = 0;
     for (; i < n; ++i) {
         char c = s[i];
         if (c >= '0' && c <= '9') {
             digits = true;
+            if (count < 19) {
+                m = m * 10 + static_cast<uint64_t>(c - '0');
+                if (m) ++count;
+                frac += point;
+            } else {
+                count = 99;
+            }
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -53,6 +62,13 @@ float field_number(std::string_view s) {
         }
     }
     if (!digits) return 0.0f;
+    // Digits that a float holds exactly over a power of ten that it holds
+    // exactly: one correctly rounded division gives the correctly rounded value.
+    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (count <= 19 && m < (1u << 24) && frac <= 10) {
+        float v = static_cast<float>(m) / kPow10[frac];
+        return neg ? -v : v;
+    }
     float v = 0;
     auto r = std::from_chars(s.data() + start, s.data() + i, v, std::chars_format::fixed);
     if (r.ec != std::errc() || r.ptr != s.data() + i) return read_field(s);
