@@ -6,6 +6,9 @@
 
 namespace qvx {
 
+// The maker's notice on row 0 for the given year text (26 characters).
+Text notice_line(std::string_view year);
+
 void draw_logo_and_logon(App& app);
 
 }  // namespace qvx

@@ -1,7 +1,100 @@
-// Placeholder until this operation group is built.
+// The VIEW screen: a file picked in browse mode shown 15 lines a page; the
+// screen and the current directory are put back afterwards.
 #include "settings/file_viewer.h"
+
+#include <memory>
+
+#include "core/constants.h"
+#include "core/line_reader.h"
+#include "engine/error_recovery.h"
+#include "frame/main_screen.h"
+#include "screen/file_picker.h"
+#include "screen/print.h"
+#include "settings/seller.h"
+#include "settings/settings_panels.h"
 
 namespace qvx {
 
-void view_file(App&) {}
+namespace {
+
+constexpr int kFirstRow = 5, kEndRow = 20;  // text rows 5 to 19
+constexpr size_t kLineWidth = 76;
+
+void clear_rows(App& app, int from, int to) {
+    for (int r = from; r <= to; ++r) print_at(app, r, 1, app.highlight, blanks(78));
+}
+
+// True when name is an ordinary file of the current directory.
+bool is_plain_file(App& app, const Text& name) {
+    uint8_t attr = 0;
+    if (name.empty() || !is_local_name(name)) return false;
+    return app.platform.fs.attributes(name, &attr) == kOk && !(attr & kAttrDirectory);
+}
+
+void show_message(App& app, std::string_view text) {
+    show_prompt(app, text);
+    alert_and_wait(app);
+}
+
+// Shows the file page by page until its end or an N or TAB at a prompt.
+// Only one page line is held at a time, so any file size is fine.
+void show_pages(App& app, File& file, const Text& name) {
+    LineReader in(file, kLineWidth);
+    int row = kFirstRow;
+    Text answer;
+    for (;;) {
+        bool end = false;
+        if (!guarded(app, [&] { return in.at_end(&end); })) return;
+        if (end) break;
+        Text line;
+        if (!guarded(app, [&] { return in.read_line(&line); })) return;
+        print_at(app, row++, 2, 2, pad(line, kLineWidth));
+        if (!guarded(app, [&] { return in.at_end(&end); })) return;
+        if (row == kEndRow || end) {
+            if (row < kEndRow) clear_rows(app, row, kEndRow - 1);
+            row = kFirstRow;
+            show_prompt(app, "Viewing: " + name + "   Continue? (Y/N)");
+            answer = wait_answer_key(app);
+        }
+        if (answer == "\t" || answer == "N") return;
+    }
+    show_message(app, "End of File: " + name + "   " + Text(kPressAnyKey));
+}
+
+// Opens and shows the chosen file; an empty or vanished one gets a message.
+void show_file(App& app, const Text& name) {
+    FileSystem& fs = app.platform.fs;
+    std::unique_ptr<File> file;
+    uint64_t len = 0;
+    if (is_plain_file(app, name)) {
+        if (!guarded(app, [&] { return fs.open(name, OpenMode::Read, &file); })) return;
+        if (!guarded(app, [&] { return file->length(&len); })) return;
+        if (len > 0) {
+            show_pages(app, *file, name);
+            file->close();
+            return;
+        }
+        file->close();
+    }
+    show_message(app, "File is Empty: " + name + "   " + Text(kPressAnyKey));
+}
+
+}  // namespace
+
+void view_file(App& app) {
+    draw_frame(app, 4, 0, 17, 80, kSingle);
+    print_at(app, 4, 33, 3, "\xB4 VIEW FILE \xC3");
+    clear_rows(app, kFirstRow, kEndRow - 1);
+    FileSystem& fs = app.platform.fs;
+    const std::string saved = fs.current_dir();
+    Text name = pick_file(app, "*", 2);
+    if (app.keys.last_key != "\t") show_file(app, name);
+    clear_rows(app, 4, 20);
+    draw_main_screen(app);
+    show_settings(app);
+    show_report_switches(app);
+    guarded(app, [&] { return fs.change_dir(saved); });
+    select_default_seller(app);
+}
+
 }  // namespace qvx

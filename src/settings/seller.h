@@ -11,4 +11,7 @@ void load_seller_header(App& app);
 void choose_seller(App& app);
 void designate_output_directory(App& app);
 
+// The SELLER DATA box framed double while a screen works in it, single after.
+void draw_seller_data_box(App& app, bool active);
+
 }  // namespace qvx

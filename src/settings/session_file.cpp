@@ -1,7 +1,92 @@
-// Placeholder until this operation group is built.
+// Reading the session file: logon record, seller and session start, with the
+// defaults that stand in for a missing or malformed file.
 #include "settings/session_file.h"
+
+#include <memory>
+
+#include "core/line_reader.h"
+#include "settings/output_naming.h"
+#include "settings/seller.h"
+#include "settings/settings_panels.h"
 
 namespace qvx {
 
-void read_session_file(App&) {}
+namespace {
+
+// No line of the file means anything beyond a few dozen characters.
+constexpr size_t kMaxSessionLine = 1024;
+
+// A seller name from the file becomes part of paths: it must name a file in
+// the current directory and nothing else.
+bool safe_seller_name(std::string_view name) {
+    return is_local_name(name) && name.find('\0') == std::string_view::npos;
+}
+
+// Reads one line into *out; false, with *out as it was, when the line could
+// not be read and the user gave the read up.
+bool read_line(App& app, LineReader& in, Text* out) {
+    Text line;
+    if (!guarded(app, [&] { return in.read_line(&line); })) return false;
+    *out = std::move(line);
+    return true;
+}
+
+void read_lines(App& app) {
+    Settings& s = app.settings;
+    FileSystem& fs = app.platform.fs;
+    fs.close_all();
+    std::unique_ptr<File> f;
+    if (!guarded(app, [&] { return fs.open(kSessionFile, OpenMode::Read, &f); })) return;
+    LineReader in(*f, kMaxSessionLine);
+    read_line(app, in, &s.logon_record);
+    Text seller;
+    const bool have_seller = read_line(app, in, &seller);
+    // The logon code test uses the record as read; "MIS" users keep the
+    // directory's first seller.
+    if (have_seller && mid(s.logon_record, 2, 3) != "MIS" && safe_seller_name(seller)) {
+        s.current_seller_file = seller;
+        s.seller_spec = s.seller_display = trim_right(seller);
+    }
+    read_line(app, in, &s.session_date);
+    read_line(app, in, &s.session_time);
+    fs.close_all();
+}
+
+}  // namespace
+
+bool ordinary_file_exists(App& app, std::string_view name) {
+    const Text want = to_upper(trim_right(name));
+    if (want.empty()) return false;
+    std::vector<DirEntry> found;
+    if (!guarded(app, [&] { return app.platform.fs.list(want, false, &found); })) return false;
+    for (const DirEntry& e : found)
+        if (to_upper(e.name) == want) return true;
+    return false;
+}
+
+void read_session_file(App& app) {
+    Settings& s = app.settings;
+    select_default_seller(app);
+    if (ordinary_file_exists(app, kSessionFile)) {
+        read_lines(app);
+        if (s.logon_record.size() != 74) s.logon_record = s.default_logon_record;
+        load_seller_header(app);
+    }
+    build_output_names(app);
+    default_output_directory(app);
+    Clock& clock = app.platform.clock;
+    if (trim_right(s.session_date).size() != 10) s.session_date = clock.date();
+    if (trim_right(s.session_time).size() != 8) s.session_time = clock.time();
+    show_settings(app);
+    show_report_switches(app);
+}
+
+std::array<Text, 3> session_summary(App& app) {
+    const Settings& s = app.settings;
+    Clock& clock = app.platform.clock;
+    return {trim_left(trim_right(s.user_name()) + " Logging Off"),
+            "Session commenced on " + s.session_date + " at " + s.session_time,
+            "Session completed on " + clock.date() + " at " + clock.time()};
+}
+
 }  // namespace qvx

@@ -1,5 +1,7 @@
-// The session file the main program leaves behind, read once at start-up.
+// The session file the main program leaves behind, read once at start-up,
+// and the session summary shown when the user leaves to the prompt.
 #pragma once
+#include <array>
 #include <string_view>
 
 #include "core/app.h"
@@ -10,5 +12,12 @@ inline constexpr std::string_view kSessionFile = "RPRTSLOG.TMP";
 inline constexpr std::string_view kSessionFileDone = "RPRTSL0G.TMP";  // digit zero
 
 void read_session_file(App& app);
+
+// The three summary lines: who logs off, when the session began and ended.
+std::array<Text, 3> session_summary(App& app);
+
+// True when an ordinary file of exactly this name (trailing blanks removed,
+// any case) is in the current directory. The search is guarded.
+bool ordinary_file_exists(App& app, std::string_view name);
 
 }  // namespace qvx

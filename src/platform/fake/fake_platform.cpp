@@ -78,36 +78,50 @@ int FakeFileSystem::check(FsOp op, std::string_view path) {
     return 0;
 }
 
+void FakeFileSystem::set_root(const std::string& host_dir) {
+    root_ = std::filesystem::weakly_canonical(host_dir).string();
+}
+
+bool FakeFileSystem::at_root() {
+    if (root_.empty()) return host_.at_root();
+    return std::filesystem::weakly_canonical(host_.current_dir()).string() == root_;
+}
+
+std::string FakeFileSystem::rooted(std::string_view path) const {
+    if (root_.empty() || path.empty() || path[0] != '\\') return std::string(path);
+    return root_ + "/" + std::string(path.substr(1));
+}
+
 int FakeFileSystem::change_dir(std::string_view p) {
     if (int e = check(FsOp::ChangeDir, p)) return e;
-    return host_.change_dir(p);
+    return host_.change_dir(rooted(p));
 }
 int FakeFileSystem::make_dir(std::string_view p) {
     if (int e = check(FsOp::MakeDir, p)) return e;
-    return host_.make_dir(p);
+    return host_.make_dir(rooted(p));
 }
 int FakeFileSystem::list(std::string_view pattern, bool dirs, std::vector<DirEntry>* out) {
     if (int e = check(FsOp::List, pattern)) return e;
-    return host_.list(pattern, dirs, out);
+    return host_.list(rooted(pattern), dirs, out);
 }
 int FakeFileSystem::attributes(std::string_view p, uint8_t* a) {
     if (int e = check(FsOp::Attributes, p)) return e;
-    return host_.attributes(p, a);
+    return host_.attributes(rooted(p), a);
 }
 int FakeFileSystem::open(std::string_view p, OpenMode m, std::unique_ptr<File>* out) {
     if (int e = check(FsOp::Open, p)) return e;
     std::unique_ptr<File> f;
-    if (int e = host_.open(p, m, &f)) return e;
+    if (int e = host_.open(rooted(p), m, &f)) return e;
     *out = std::make_unique<FakeFile>(std::move(f), *this, std::string(p));
     return 0;
 }
 int FakeFileSystem::remove(std::string_view p) {
     if (int e = check(FsOp::Remove, p)) return e;
-    return host_.remove(p);
+    return host_.remove(rooted(p));
 }
 int FakeFileSystem::rename(std::string_view a, std::string_view b) {
     if (int e = check(FsOp::Rename, a)) return e;
-    return host_.rename(a, b);
+    return host_.rename(rooted(a), rooted(b));
 }
 
 TempDir::TempDir() {

@@ -122,8 +122,13 @@ public:
     void clear_failures() { rules_.clear(); }
     int failures_hit = 0;
 
+    // Makes host_dir the root directory: DOS paths beginning with a backslash
+    // start there and at_root() is true there, instead of at the host's "/".
+    // Host paths (as current_dir() gives them) are not affected.
+    void set_root(const std::string& host_dir);
+
     std::string current_dir() override { return host_.current_dir(); }
-    bool at_root() override { return host_.at_root(); }
+    bool at_root() override;
     int change_dir(std::string_view p) override;
     int make_dir(std::string_view p) override;
     int list(std::string_view pattern, bool dirs, std::vector<DirEntry>* out) override;
@@ -132,14 +137,16 @@ public:
     int remove(std::string_view p) override;
     int rename(std::string_view a, std::string_view b) override;
     void close_all() override { host_.close_all(); }
-    std::string host_path(std::string_view p) override { return host_.host_path(p); }
+    std::string host_path(std::string_view p) override { return host_.host_path(rooted(p)); }
 
     int check(FsOp op, std::string_view path);  // 0 or the error of a matching rule
     HostFileSystem& host() { return host_; }
 
 private:
+    std::string rooted(std::string_view path) const;  // a root path below root_
     HostFileSystem host_;
     std::vector<Rule> rules_;
+    std::string root_;  // empty: the host's "/"
 };
 
 // A temporary directory removed with everything in it at the end of a test.

@@ -1,0 +1,25 @@
+// Code page 437 glyphs: the Unicode character shown for each of the 256 codes
+// (the control codes as their PC glyphs) and the way back for typed text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qvx {
+
+// The character the PC screen shows for code c; never a control character.
+char32_t cp437_glyph(uint8_t c);
+
+// The code page 437 byte of a typed character, or -1 when it has none.
+// Printable ASCII maps to itself; the control-code glyphs are not mapped back,
+// so typing a glyph can never produce a control key.
+int cp437_from_unicode(char32_t u);
+
+// UTF-8 form of one character.
+std::string utf8(char32_t u);
+
+// UTF-8 text of code page 437 bytes with every byte shown as its glyph except
+// the line ends "\n" and "\r\n" (for text on the normal terminal).
+std::string cp437_to_utf8_lines(std::string_view cp437);
+
+}  // namespace qvx

@@ -1,0 +1,246 @@
+// Terminal key decoding into the PC encoding.
+#include "platform/linux/key_decoder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/linux/cp437.h"
+
+namespace qvx {
+
+namespace {
+
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+// Extended keys and their scan codes: plain, Shift, Ctrl, Alt.
+struct ExtKey {
+    int plain, shift, ctrl, alt;
+};
+constexpr ExtKey kF[12] = {
+    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},  {62, 87, 97, 107},
+    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110}, {66, 91, 101, 111},
+    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
+};
+constexpr ExtKey kHome{71, 71, 119, 151}, kUp{72, 72, 141, 152}, kPgUp{73, 73, 132, 153},
+    kLeft{75, 75, 115, 155}, kRight{77, 77, 116, 157}, kEnd{79, 79, 117, 159},
+    kDown{80, 80, 145, 154}, kPgDn{81, 81, 118, 161}, kIns{82, 82, 146, 162},
+    kDel{83, 83, 147, 163};
+constexpr const ExtKey* kAll[] = {&kF[0], &kF[1], &kF[2], &kF[3], &kF[4],  &kF[5],
+                                  &kF[6], &kF[7], &kF[8], &kF[9], &kF[10], &kF[11],
+                                  &kHome, &kUp,   &kPgUp, &kLeft, &kRight, &kEnd,
+                                  &kDown, &kPgDn, &kIns,  &kDel};
+
+std::string encode(const ExtKey& k, int mods) {
+    if (mods & kModCtrl) return ext(k.ctrl);
+    if (mods & kModAlt) return ext(k.alt);
+    if (mods & kModShift) return ext(k.shift);
+    return ext(k.plain);
+}
+
+// "CSI n ~" numbers (vt220, Linux console, screen/tmux, rxvt).
+const ExtKey* tilde_key(int n) {
+    switch (n) {
+        case 1: case 7: return &kHome;
+        case 2: return &kIns;
+        case 3: return &kDel;
+        case 4: case 8: return &kEnd;
+        case 5: return &kPgUp;
+        case 6: return &kPgDn;
+        case 11: case 12: case 13: case 14: case 15: return &kF[n - 11];
+        case 17: case 18: case 19: case 20: case 21: return &kF[n - 12];
+        case 23: case 24: return &kF[n - 13];
+        default: return nullptr;
+    }
+}
+
+// Final letters of "CSI 1;m X" and "SS3 X".
+const ExtKey* letter_key(char c) {
+    switch (c) {
+        case 'A': return &kUp;
+        case 'B': return &kDown;
+        case 'C': return &kRight;
+        case 'D': return &kLeft;
+        case 'H': return &kHome;
+        case 'F': return &kEnd;
+        case 'P': case 'Q': case 'R': case 'S': return &kF[c - 'P'];
+        default: return nullptr;
+    }
+}
+
+// Scan codes of Alt+letter on the PC keyboard.
+int alt_letter_scan(char c) {
+    static constexpr int kScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (c >= 'a' && c <= 'z') return kScan[c - 'a'];
+    if (c >= 'A' && c <= 'Z') return kScan[c - 'A'];
+    return 0;
+}
+
+// xterm's modifier parameter (1 + bits, 1 when absent) -> KeyMods.
+int mods_of(int param) { return param > 1 ? (param - 1) & 7 : 0; }
+
+// Parameters of a control sequence ("5;5" -> {5, 5}); empty ones count as 0.
+std::vector<int> params_of(std::string_view s) {
+    std::vector<int> p(1, 0);
+    for (char c : s) {
+        if (c == ';')
+            p.push_back(0);
+        else if (c >= '0' && c <= '9')
+            p.back() = std::min(p.back() * 10 + (c - '0'), 9999);
+    }
+    return p;
+}
+
+// A complete "ESC [ params final" sequence -> key, or "" to drop it.
+std::string csi_key(std::string_view params, char final) {
+    if (!params.empty() && (params[0] < '0' || params[0] > ';')) return "";  // private forms
+    std::vector<int> p = params_of(params);
+    const int mods = p.size() > 1 ? mods_of(p[1]) : 0;
+    switch (final) {
+        case '~': if (auto* k = tilde_key(p[0])) return encode(*k, mods); return "";
+        case '^': if (auto* k = tilde_key(p[0])) return encode(*k, kModCtrl); return "";  // rxvt
+        case '$': if (auto* k = tilde_key(p[0])) return encode(*k, kModShift); return "";
+        case '@': if (auto* k = tilde_key(p[0])) return encode(*k, kModCtrl); return "";
+        case 'Z': return ext(15);  // Shift+Tab
+        default: break;
+    }
+    if (auto* k = letter_key(final)) return encode(*k, mods);
+    return "";
+}
+
+// "ESC O [digits] final": application cursor keys, F1-F4, application keypad.
+std::string ss3_key(std::string_view digits, char final) {
+    const int mods = digits.empty() ? 0 : mods_of(params_of(digits)[0]);
+    if (auto* k = letter_key(final)) return encode(*k, mods);
+    if (final == 'M') return "\r";
+    if (final >= 'j' && final <= 'y') return std::string(1, "*+,-./0123456789"[final - 'j']);
+    return "";
+}
+
+constexpr size_t kMaxSequence = 32;
+
+}  // namespace
+
+std::string modified_key(const std::string& plain, int mods) {
+    if (mods == 0 || plain.size() != 2 || plain[0] != '\0') return plain;
+    const int scan = static_cast<uint8_t>(plain[1]);
+    for (const ExtKey* k : kAll)
+        if (k->plain == scan) return encode(*k, mods);
+    return plain;
+}
+
+void KeyDecoder::feed(std::string_view bytes, int64_t now_ms) {
+    if (bytes.empty()) return;
+    buf_.append(bytes);
+    last_feed_ms_ = now_ms;
+}
+
+int KeyDecoder::pending_ms(int64_t now_ms) const {
+    if (buf_.empty()) return -1;
+    size_t used = 0;
+    if (decode(false, &used) || used > 0) return 0;
+    return static_cast<int>(std::max<int64_t>(0, last_feed_ms_ + kEscDelayMs - now_ms));
+}
+
+std::optional<std::string> KeyDecoder::next(int64_t now_ms) {
+    const bool timed_out = now_ms - last_feed_ms_ >= kEscDelayMs;
+    while (!buf_.empty()) {
+        size_t used = 0;
+        auto key = decode(timed_out, &used);
+        if (used == 0) return std::nullopt;  // waiting for the rest
+        buf_.erase(0, used);
+        if (key) return key;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> KeyDecoder::decode(bool timed_out, size_t* used) const {
+    const auto c = static_cast<uint8_t>(buf_[0]);
+    if (c == 0x1B) return decode_escape(timed_out, used);
+    if (c >= 0x80) return decode_utf8(timed_out, used);
+    *used = 1;
+    if (c == 0x7F) return std::string(1, '\b');  // Backspace as most terminals send it
+    if (c == 0) return ext(3);                    // Ctrl+@
+    return std::string(1, static_cast<char>(c));
+}
+
+std::optional<std::string> KeyDecoder::decode_escape(bool timed_out, size_t* used) const {
+    const std::string_view b = buf_;
+    if (b.size() == 1) {
+        if (!timed_out) return std::nullopt;
+        *used = 1;
+        return std::string(1, '\x1B');
+    }
+    const char c1 = b[1];
+    if (c1 == '[' || c1 == 'O') {
+        // Find the final byte; '[' right after CSI is the Linux console's F1-F5.
+        size_t i = 2;
+        if (c1 == '[' && b.size() > 2 && b[2] == '[') {
+            if (b.size() < 4) {
+                if (!timed_out) return std::nullopt;
+                *used = b.size();
+                return std::nullopt;
+            }
+            *used = 4;
+            if (b[3] >= 'A' && b[3] <= 'E') return encode(kF[b[3] - 'A'], 0);
+            return std::nullopt;
+        }
+        while (i < b.size() && i < kMaxSequence && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
+        if (i >= kMaxSequence) {
+            *used = i;  // runaway sequence: dropped
+            return std::nullopt;
+        }
+        if (i == b.size()) {
+            if (!timed_out) return std::nullopt;
+            if (c1 == 'O' && b.size() == 2) {  // Alt+O after all
+                *used = 2;
+                return ext(alt_letter_scan('O'));
+            }
+            *used = 1;  // cut off: the Esc stands alone, the rest are ordinary keys
+            return std::string(1, '\x1B');
+        }
+        *used = i + 1;
+        std::string k = c1 == '[' ? csi_key(b.substr(2, i - 2), b[i]) : ss3_key(b.substr(2, i - 2), b[i]);
+        if (k.empty()) return std::nullopt;
+        return k;
+    }
+    if (c1 >= '1' && c1 <= '9') {  // Esc and a digit together: F1-F9
+        *used = 2;
+        return encode(kF[c1 - '1'], 0);
+    }
+    if (int scan = alt_letter_scan(c1)) {
+        *used = 2;
+        return ext(scan);
+    }
+    *used = 1;  // Esc followed by some other key: both count on their own
+    return std::string(1, '\x1B');
+}
+
+std::optional<std::string> KeyDecoder::decode_utf8(bool timed_out, size_t* used) const {
+    const auto c = static_cast<uint8_t>(buf_[0]);
+    size_t len = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (c >= 0xF8) len = 0;
+    if (len == 0) {
+        *used = 1;  // not a lead byte: dropped
+        return std::nullopt;
+    }
+    char32_t u = c & (0x3F >> (len - 1));
+    for (size_t i = 1; i < len; ++i) {
+        if (i >= buf_.size()) {
+            if (timed_out) *used = i;  // cut off: dropped
+            return std::nullopt;
+        }
+        const auto cc = static_cast<uint8_t>(buf_[i]);
+        if ((cc & 0xC0) != 0x80) {
+            *used = i;  // broken sequence: dropped up to the next lead byte
+            return std::nullopt;
+        }
+        u = (u << 6) | (cc & 0x3F);
+    }
+    *used = len;
+    const int code = cp437_from_unicode(u);
+    if (code < 0) return std::nullopt;  // no code page 437 form: dropped
+    return std::string(1, static_cast<char>(code));
+}
+
+}  // namespace qvx

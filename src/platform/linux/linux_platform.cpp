@@ -1,0 +1,46 @@
+// Building the real platform.
+#include "platform/linux/linux_platform.h"
+
+#include "platform/linux/signals.h"
+
+namespace qvx {
+
+std::unique_ptr<LinuxPlatform> LinuxPlatform::create(std::string* error) {
+    // Our handlers go in first, so the terminal library installs none of its own.
+    signals::install();
+    std::unique_ptr<LinuxPlatform> p(new LinuxPlatform());
+    if (!p->session_.start(error)) return nullptr;
+    p->display_ = std::make_unique<TerminalDisplay>(p->session_);
+    SystemClock* clock = &p->clock_;
+    TerminalDisplay* display = p->display_.get();
+    p->keyboard_ = std::make_unique<TerminalKeyboard>(
+        p->session_.in_fd(), [display] { display->service_signals(); },
+        [clock] { return clock->monotonic_ms(); });
+    p->sound_ = std::make_unique<TerminalSound>(*p->display_);
+    LinuxPlatform* self = p.get();
+    p->process_ = std::make_unique<HostProcess>([self] { self->restore(); },
+                                                [self] { self->resume(); });
+    p->platform_.reset(new Platform{*p->display_, *p->keyboard_, p->clock_, p->fs_, *p->process_,
+                                    *p->sound_});
+    signals::set_emergency_restore([] {
+        TerminalSession::emergency_restore();
+        TerminalKeyboard::emergency_restore_locks();
+    });
+    return p;
+}
+
+LinuxPlatform::~LinuxPlatform() {
+    restore();
+    signals::set_emergency_restore(nullptr);
+}
+
+void LinuxPlatform::restore() {
+    if (display_) display_->shutdown();
+    if (keyboard_) keyboard_->restore_locks();
+}
+
+void LinuxPlatform::resume() {
+    if (display_) display_->restart();
+}
+
+}  // namespace qvx

@@ -1,0 +1,48 @@
+// The system clock.
+#include "platform/linux/system_clock.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace qvx {
+
+namespace {
+
+std::tm local_now() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+}  // namespace
+
+std::string date_text(const std::tm& t) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, (t.tm_year + 1900) % 10000);
+    return b;
+}
+
+std::string time_text(const std::tm& t) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+    return b;
+}
+
+std::string SystemClock::date() { return date_text(local_now()); }
+std::string SystemClock::time() { return time_text(local_now()); }
+
+int64_t SystemClock::monotonic_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int SystemClock::ms_to_next_second() {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    // One millisecond past the tick, so the wake-up reads the new second.
+    const int left = 1000 - static_cast<int>(ms % 1000) + 1;
+    return left > 1000 ? 1000 : left;
+}
+
+}  // namespace qvx

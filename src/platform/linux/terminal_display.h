@@ -1,0 +1,44 @@
+// The grid on the terminal: a copy of what is shown, and only the cells that
+// differ from it are sent. Too small a window gets a one-line request instead.
+#pragma once
+#include <string>
+
+#include "platform/display.h"
+#include "platform/linux/terminal_session.h"
+
+namespace qvx {
+
+// The request shown while the window is smaller than the screen.
+std::string too_small_message(int rows, int cols);
+
+class TerminalDisplay : public Display {
+public:
+    explicit TerminalDisplay(TerminalSession& session);
+
+    bool monochrome() const override { return session_.colors() < 8; }
+    void present(const ScreenGrid& grid) override;
+    void shutdown() override;
+    // "\n" (or "\r\n") ends a line, "\f" clears the screen; every other byte
+    // is shown as its glyph.
+    void write_console(std::string_view cp437) override;
+    void restart() override;
+
+    // Acts on a resize or a suspend request that arrived by signal.
+    void service_signals();
+    // Bell on the terminal (or on the normal screen after shutdown).
+    void bell();
+
+private:
+    void set_up_colors();
+    void check_size();
+    void repaint();
+    void put_cell(int row, int col, uint8_t ch, uint8_t attr);
+    void suspend();
+
+    TerminalSession& session_;
+    ScreenGrid shown_;       // what the terminal shows (when valid_)
+    bool valid_ = false;     // false: the next present sends every cell
+    bool too_small_ = false;
+};
+
+}  // namespace qvx

@@ -1,0 +1,104 @@
+// Reading and decoding keys from the tty without spinning.
+#include "platform/linux/terminal_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/linux/signals.h"
+#include "platform/process.h"
+
+namespace qvx {
+
+namespace {
+
+uint8_t g_console_found = 0;
+int g_console_fd = -1;
+
+constexpr int kReadChunk = 256;
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> service,
+                                   std::function<int64_t()> now_ms)
+    : fd_(fd), service_(std::move(service)), now_ms_(std::move(now_ms)), console_(fd) {
+    found_ = shift_state();
+    if (console_.available()) {
+        g_console_found = found_;
+        g_console_fd = fd_;
+    }
+}
+
+void TerminalKeyboard::terminate(int sig) { throw TerminationRequested{sig}; }
+
+void TerminalKeyboard::read_available() {
+    char buf[kReadChunk];
+    ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+        decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), now_ms_());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        hung_up_ = true;  // the terminal is gone: as if it had hung up
+    }
+}
+
+std::string TerminalKeyboard::poll(int timeout_ms) {
+    const int64_t deadline = now_ms_() + (timeout_ms > 0 ? timeout_ms : 0);
+    for (;;) {
+        if (int sig = signals::termination_signal()) terminate(sig);
+        if (hung_up_) terminate(SIGHUP);
+        if (service_) service_();
+        const int64_t now = now_ms_();
+        if (auto key = decoder_.next(now)) return finish(*key);
+        int wait = static_cast<int>(deadline > now ? deadline - now : 0);
+        const int pending = decoder_.pending_ms(now);
+        if (pending >= 0 && pending < wait) wait = pending;  // a lone Esc resolves first
+        struct pollfd p {fd_, POLLIN, 0};
+        const int r = ::poll(&p, 1, wait);
+        if (r > 0) {
+            read_available();
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if (now_ms_() >= deadline) {
+            if (auto key = decoder_.next(now_ms_())) return finish(*key);
+            return "";
+        }
+    }
+}
+
+// Keys as the PC keyboard gives them: on the console a held Ctrl or Alt is
+// read from the console itself; elsewhere the Ins key flips the Insert toggle.
+std::string TerminalKeyboard::finish(std::string key) {
+    if (key.size() == 2 && key[0] == '\0') {
+        if (console_.available()) {
+            const uint8_t held = console_.read();
+            int mods = 0;
+            if (held & kCtrl) mods |= kModCtrl;
+            if (held & kAlt) mods |= kModAlt;
+            key = modified_key(key, mods);
+        }
+        if (key[1] == 'R') insert_ = !insert_;
+    }
+    return key;
+}
+
+uint8_t TerminalKeyboard::shift_state() {
+    uint8_t f = console_.read();
+    if (insert_) f |= kInsert;
+    return f;
+}
+
+void TerminalKeyboard::set_shift_state(uint8_t flags) {
+    insert_ = flags & kInsert;
+    console_.write(flags);
+}
+
+void TerminalKeyboard::restore_locks() { set_shift_state(found_); }
+
+void TerminalKeyboard::emergency_restore_locks() {
+    if (g_console_fd >= 0) ConsoleLocks(g_console_fd).write(g_console_found);
+}
+
+}  // namespace qvx

@@ -1,0 +1,45 @@
+// Keys from the tty in the PC encoding, and the lock state: the real LEDs on
+// the Linux console, elsewhere an Insert toggle flipped by the Ins key.
+#pragma once
+#include <functional>
+
+#include "platform/keyboard.h"
+#include "platform/linux/console_locks.h"
+#include "platform/linux/key_decoder.h"
+
+namespace qvx {
+
+class TerminalKeyboard : public Keyboard {
+public:
+    // fd: the tty; service: acts on resize and suspend requests (the display's);
+    // now_ms: a monotonic clock (for the Esc delay).
+    TerminalKeyboard(int fd, std::function<void()> service, std::function<int64_t()> now_ms);
+
+    // Blocks in poll() on the tty up to timeout_ms; throws TerminationRequested
+    // once SIGINT, SIGTERM or SIGHUP has arrived (or the terminal has gone).
+    std::string poll(int timeout_ms) override;
+    uint8_t shift_state() override;
+    void set_shift_state(uint8_t flags) override;
+
+    // The lock state found at start, written back on every way out.
+    void restore_locks();
+    uint8_t found_flags() const { return found_; }
+    // The same from a fatal-signal handler (async-signal-safe).
+    static void emergency_restore_locks();
+
+private:
+    void read_available();
+    std::string finish(std::string key);
+    [[noreturn]] void terminate(int sig);
+
+    int fd_;
+    std::function<void()> service_;
+    std::function<int64_t()> now_ms_;
+    KeyDecoder decoder_;
+    ConsoleLocks console_;
+    bool insert_ = false;
+    bool hung_up_ = false;
+    uint8_t found_ = 0;
+};
+
+}  // namespace qvx

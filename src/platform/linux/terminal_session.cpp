@@ -1,0 +1,127 @@
+// Starting, stopping and resuming ncurses on the tty.
+#include "platform/linux/terminal_session.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/linux/signals.h"
+
+namespace qvx {
+
+namespace {
+
+// What a fatal signal handler writes back (prepared before it can be needed).
+char g_restore_bytes[256];
+size_t g_restore_len = 0;
+struct termios g_saved_tty;
+bool g_have_tty = false;
+volatile sig_atomic_t g_session_active = 0;
+
+void append_cap(const char* name) {
+    char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+    size_t n = strlen(s);
+    if (g_restore_len + n >= sizeof g_restore_bytes) return;
+    memcpy(g_restore_bytes + g_restore_len, s, n);
+    g_restore_len += n;
+}
+
+}  // namespace
+
+void use_utf8_character_type() {
+    setlocale(LC_CTYPE, "");
+    const char* cs = nl_langinfo(CODESET);
+    if (cs != nullptr && strcmp(cs, "UTF-8") == 0) return;
+    if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+TerminalSession::~TerminalSession() { stop(); }
+
+bool TerminalSession::start(std::string* error) {
+    if (!isatty(in_fd()) || !isatty(out_fd())) {
+        *error = "this program needs a terminal";
+        return false;
+    }
+    use_utf8_character_type();
+    g_have_tty = tcgetattr(in_fd(), &g_saved_tty) == 0;
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        *error = "the terminal type is unknown (set TERM)";
+        return false;
+    }
+    started_ = true;
+    g_restore_len = 0;
+    append_cap("sgr0");
+    append_cap("cnorm");
+    append_cap("rmcup");
+    if (char* c = tigetstr("clear"); c != nullptr && c != reinterpret_cast<char*>(-1)) clear_ = c;
+    set_modes();
+    if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64)
+        colors_ = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
+    active_ = true;
+    g_session_active = 1;
+    return true;
+}
+
+void TerminalSession::set_modes() {
+    cbreak();  // keys at once; Ctrl+C and Ctrl+Z still reach the program as signals
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    leaveok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    curs_set(0);
+    // Ctrl+S and Ctrl+Q are keys here, not flow control.
+    struct termios t;
+    if (tcgetattr(in_fd(), &t) == 0) {
+        t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        tcsetattr(in_fd(), TCSANOW, &t);
+    }
+    def_prog_mode();
+}
+
+void TerminalSession::stop() {
+    if (!active_) return;
+    active_ = false;
+    g_session_active = 0;
+    curs_set(1);
+    endwin();
+    fflush(stdout);
+}
+
+void TerminalSession::resume() {
+    if (active_ || !started_) return;
+    reset_prog_mode();
+    refresh();
+    curs_set(0);
+    active_ = true;
+    g_session_active = 1;
+}
+
+void TerminalSession::update_size(int* rows, int* cols) {
+    struct winsize ws {};
+    if (ioctl(out_fd(), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        if (ws.ws_row != LINES || ws.ws_col != COLS) resize_term(ws.ws_row, ws.ws_col);
+    }
+    *rows = LINES;
+    *cols = COLS;
+}
+
+void TerminalSession::emergency_restore() {
+    if (!g_session_active) return;
+    g_session_active = 0;
+    if (g_restore_len > 0) {
+        ssize_t r = write(1, g_restore_bytes, g_restore_len);
+        (void)r;
+    }
+    if (g_have_tty) tcsetattr(0, TCSANOW, &g_saved_tty);
+}
+
+}  // namespace qvx

@@ -1,0 +1,133 @@
+# Shared helpers for end-to-end tests: the real program in a private tmux
+# server at 80 x 25, keys sent to it, the pane read back as text and colours.
+#
+#   source "$QVX_E2E_LIB"
+#   e2e_init                      # temp dir $E2E_DIR, data dir $E2E_DATA, cleanup on exit
+#   qvx_start [data_dir]          # starts $QVX_BIN there with a clean environment
+#                                 # (QVX_TERM, QVX_SHELL set TERM and SHELL for it)
+#   qvx_wait_for "text" [secs]    # waits until the pane shows the text
+#   qvx_keys F4 Enter "abc"       # tmux key names or literal text
+#   qvx_screen / qvx_screen_attrs / qvx_row N
+#   qvx_stop [signal]; qvx_wait_exit [secs]   # exit status in $QVX_STATUS
+#   pass / fail "why"
+set -u
+export LC_ALL=C.UTF-8  # pane text is UTF-8; substrings count characters
+
+E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+: "${QVX_BIN:?QVX_BIN must name the program}"
+QVX_TERM="${QVX_TERM:-tmux-256color}"   # terminal type the program sees
+QVX_SHELL="${QVX_SHELL:-/bin/sh}"         # the shell F8 D runs
+
+e2e_init() {
+    E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/qvx-e2e.XXXXXX")"
+    E2E_DATA="$E2E_DIR/data"
+    mkdir -p "$E2E_DATA" "$E2E_DIR/home"
+    E2E_SOCK="qvx-e2e-$$-$RANDOM"
+    trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+    if [ -n "${E2E_SOCK:-}" ]; then
+        local pid
+        pid="$(cat "$E2E_DIR/pid" 2>/dev/null || true)"
+        [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+        tmux -L "$E2E_SOCK" kill-server 2>/dev/null
+    fi
+    [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
+    return 0
+}
+
+_tmux() { tmux -L "$E2E_SOCK" -f /dev/null "$@"; }
+
+# Starts the program in the given directory (default $E2E_DATA). The pane
+# records the terminal modes before and after, the exit status, and then
+# waits as a plain shell would, so the restored screen can be checked.
+qvx_start() {
+    local dir="${1:-$E2E_DATA}"
+    cat >"$E2E_DIR/run.sh" <<RUN
+stty -a >"$E2E_DIR/stty.before" 2>&1
+sh -c 'echo \$\$ >"$E2E_DIR/pid"; cd "$dir" && exec "$QVX_BIN"'
+echo \$? >"$E2E_DIR/status.tmp"; mv "$E2E_DIR/status.tmp" "$E2E_DIR/status"
+stty -a >"$E2E_DIR/stty.after" 2>&1
+echo "shell prompt after the program"
+exec sleep 3600
+RUN
+    rm -f "$E2E_DIR/pid" "$E2E_DIR/status"
+    _tmux new-session -d -x 80 -y 25 -s qvx \
+        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL sh $E2E_DIR/run.sh"
+    _tmux set-option -g status off >/dev/null
+    local i
+    for i in $(seq 100); do
+        [ -s "$E2E_DIR/pid" ] && break
+        sleep 0.05
+    done
+    QVX_PID="$(cat "$E2E_DIR/pid" 2>/dev/null || true)"
+    [ -n "$QVX_PID" ] || fail "the program did not start"
+}
+
+qvx_keys() { _tmux send-keys -t qvx "$@"; }
+qvx_literal() { _tmux send-keys -t qvx -l "$1"; }
+qvx_screen() { _tmux capture-pane -p -N -t qvx; }
+qvx_screen_attrs() { _tmux capture-pane -p -e -N -t qvx; }
+# Row n (0-based) of the pane as text.
+qvx_row() { qvx_screen | sed -n "$(($1 + 1))p"; }
+# len cells of row from column col (0-based).
+qvx_cells() {
+    local line
+    line="$(qvx_row "$1")"
+    echo "${line:$2:$3}"
+}
+qvx_pane() { _tmux display-message -p -t qvx "$1"; }
+
+# Waits until the pane shows the text (fixed string); fails after secs (5).
+qvx_wait_for() {
+    local text="$1" secs="${2:-5}" i
+    for i in $(seq $((secs * 20))); do
+        qvx_screen | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    qvx_screen >&2
+    fail "the screen never showed: $text"
+}
+
+# Waits until row n differs from the given text; fails after secs (5).
+qvx_wait_row_change() {
+    local row="$1" old="$2" secs="${3:-5}" i
+    for i in $(seq $((secs * 20))); do
+        [ "$(qvx_row "$row")" != "$old" ] && return 0
+        sleep 0.05
+    done
+    fail "row $row never changed from: $old"
+}
+
+# Checks the pane against an expected text file and attribute file.
+qvx_match_screen() {
+    qvx_screen_attrs >"$E2E_DIR/capture"
+    python3 "$E2E_HERE/screen_check.py" "$E2E_DIR/capture" "$@" || fail "the screen differs"
+}
+
+# Sends a signal (TERM by default) to the program.
+qvx_stop() { kill "-${1:-TERM}" "$QVX_PID"; }
+
+# Waits for the program to end; its exit status goes to QVX_STATUS.
+qvx_wait_exit() {
+    local secs="${1:-5}" i
+    for i in $(seq $((secs * 20))); do
+        if [ -s "$E2E_DIR/status" ]; then
+            QVX_STATUS="$(cat "$E2E_DIR/status")"
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the program did not end"
+}
+
+# CPU ticks (user + system) the program has used so far.
+qvx_cpu_ticks() { awk '{print $14 + $15}' "/proc/$QVX_PID/stat"; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+pass() { echo "PASS: ${1:-$(basename "$0")}"; }

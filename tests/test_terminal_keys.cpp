@@ -1,0 +1,151 @@
+// Terminal key decoding: byte strings from the common terminals -> PC keys.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/linux/console_locks.h"
+#include "platform/linux/key_decoder.h"
+
+using namespace qvx;
+using namespace std::string_literals;
+
+namespace {
+
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+// Every key the bytes decode to once the Esc delay has passed.
+std::vector<std::string> keys_of(std::string_view bytes) {
+    KeyDecoder d;
+    d.feed(bytes, 0);
+    std::vector<std::string> out;
+    while (auto k = d.next(1000)) out.push_back(*k);
+    return out;
+}
+
+std::string one_key(std::string_view bytes) {
+    auto keys = keys_of(bytes);
+    return keys.size() == 1 ? keys[0] : "<" + std::to_string(keys.size()) + " keys>";
+}
+
+}  // namespace
+
+TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
+    struct Case { const char* terminal; std::string bytes; std::string key; } cases[] = {
+        // xterm and most emulators
+        {"xterm", "\x1bOP", ext(59)}, {"xterm", "\x1bOQ", ext(60)}, {"xterm", "\x1bOR", ext(61)},
+        {"xterm", "\x1bOS", ext(62)}, {"xterm", "\x1b[15~", ext(63)}, {"xterm", "\x1b[17~", ext(64)},
+        {"xterm", "\x1b[18~", ext(65)}, {"xterm", "\x1b[19~", ext(66)}, {"xterm", "\x1b[20~", ext(67)},
+        {"xterm", "\x1b[A", ext(72)}, {"xterm", "\x1b[B", ext(80)}, {"xterm", "\x1b[C", ext(77)},
+        {"xterm", "\x1b[D", ext(75)}, {"xterm", "\x1bOA", ext(72)}, {"xterm", "\x1bOD", ext(75)},
+        {"xterm", "\x1b[H", ext(71)}, {"xterm", "\x1bOH", ext(71)}, {"xterm", "\x1b[F", ext(79)},
+        {"xterm", "\x1bOF", ext(79)}, {"xterm", "\x1b[5~", ext(73)}, {"xterm", "\x1b[6~", ext(81)},
+        {"xterm", "\x1b[2~", ext(82)}, {"xterm", "\x1b[3~", ext(83)},
+        {"xterm", "\x1b[5;5~", ext(132)}, {"xterm", "\x1b[6;5~", "\0v"s}, {"xterm", "\x1b[1;5F", "\0u"s},
+        {"xterm", "\x1b[1;2P", ext(84)},  // Shift+F1
+        {"xterm", "\x1b[Z", ext(15)},     // Shift+Tab
+        // screen and tmux
+        {"screen", "\x1b[1~", ext(71)}, {"screen", "\x1b[4~", ext(79)},
+        {"tmux", "\x1b[1;5F", "\0u"s}, {"tmux", "\x1b[5;5~", ext(132)},
+        // Linux console
+        {"linux", "\x1b[[A", ext(59)}, {"linux", "\x1b[[B", ext(60)}, {"linux", "\x1b[[C", ext(61)},
+        {"linux", "\x1b[[D", ext(62)}, {"linux", "\x1b[[E", ext(63)}, {"linux", "\x1b[17~", ext(64)},
+        // rxvt
+        {"rxvt", "\x1b[11~", ext(59)}, {"rxvt", "\x1b[7~", ext(71)}, {"rxvt", "\x1b[8~", ext(79)},
+        {"rxvt", "\x1b[5^", ext(132)}, {"rxvt", "\x1b[6^", "\0v"s}, {"rxvt", "\x1b[8^", "\0u"s},
+        // ordinary keys
+        {"any", "\t", "\t"}, {"any", "\r", "\r"}, {"any", "\x7f", "\b"}, {"any", "\b", "\b"},
+        {"any", "a", "a"}, {"any", "~", "~"},
+        // Esc with a digit: F1-F9 for emulators that keep the function keys
+        {"any", "\x1b" "1", ext(59)}, {"any", "\x1b" "5", ext(63)}, {"any", "\x1b" "9", ext(67)},
+        // Alt+letter as the PC keyboard gives it
+        {"any", "\x1bx", ext(45)}, {"any", "\x1b" "A", ext(30)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(one_key(c.bytes), c.key) << c.terminal << " " << c.bytes.substr(1);
+}
+
+TEST(KeyDecoder, TypedUtf8BecomesTheCodePage437Byte) {
+    struct Case { const char* utf8; std::string key; } cases[] = {
+        {"\xC3\xA4", "\x84"},  // ä
+        {"\xC3\x89", "\x90"},  // É
+        {"\xC3\x9F", "\xE1"},  // ß
+        {"\xC3\xB1", "\xA4"},  // ñ
+        {"\xE2\x96\x88", "\xDB"},  // █
+    };
+    for (const auto& c : cases) EXPECT_EQ(one_key(c.utf8), c.key) << c.utf8;
+    // No code page 437 form, broken or cut-off sequences: nothing at all.
+    for (std::string_view none : {"\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\x80", "\xC3",
+                                  "\xE2\x98\xBA" /* the glyph of code 1 is no control key */})
+        EXPECT_TRUE(keys_of(none).empty()) << none;
+    EXPECT_EQ(keys_of("\xC3\xA4\xE2\x82\xAC" "b"), (std::vector<std::string>{"\x84", "b"}));
+}
+
+TEST(KeyDecoder, SeveralKeysInOneReadAndJunkInBetween) {
+    EXPECT_EQ(keys_of("ab\x1bOPc\x1b[5;5~"),
+              (std::vector<std::string>{"a", "b", ext(59), "c", ext(132)}));
+    // Replies and mouse reports the program never asked for are dropped.
+    EXPECT_EQ(keys_of("\x1b[?1;2cx\x1b[<0;3;4My"), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(keys_of("\x1b[99~z"), (std::vector<std::string>{"z"}));
+    // A runaway sequence is cut off and what follows still arrives.
+    EXPECT_EQ(keys_of("\x1b[" + std::string(40, '1') + "~q").back(), "q");
+    // Esc Esc is two Esc keys; Esc before a blank is Esc and the blank.
+    EXPECT_EQ(keys_of("\x1b\x1b"), (std::vector<std::string>{"\x1b", "\x1b"}));
+    EXPECT_EQ(keys_of("\x1b "), (std::vector<std::string>{"\x1b", " "}));
+}
+
+TEST(KeyDecoder, LoneEscWaitsBrieflyForTheRestOfASequence) {
+    KeyDecoder d;
+    d.feed("\x1b", 1000);
+    EXPECT_FALSE(d.next(1000));
+    EXPECT_EQ(d.pending_ms(1000), KeyDecoder::kEscDelayMs);
+    EXPECT_FALSE(d.next(1000 + KeyDecoder::kEscDelayMs - 1));
+    EXPECT_EQ(d.next(1000 + KeyDecoder::kEscDelayMs), "\x1b");
+    EXPECT_EQ(d.pending_ms(2000), -1);
+
+    // The rest of the sequence arriving within the delay makes one key.
+    d.feed("\x1b[", 3000);
+    EXPECT_FALSE(d.next(3010));
+    d.feed("5;5~", 3010);
+    EXPECT_EQ(d.next(3010), ext(132));
+
+    // Esc and a digit arriving within the delay are F-keys; later, two keys.
+    d.feed("\x1b", 4000);
+    d.feed("2", 4020);
+    EXPECT_EQ(d.next(4020), ext(60));
+    d.feed("\x1b", 5000);
+    EXPECT_EQ(d.next(5000 + KeyDecoder::kEscDelayMs), "\x1b");
+    d.feed("2", 5100);
+    EXPECT_EQ(d.next(5100), "2");
+
+    // A sequence cut off by the delay: Esc, then the rest as typed keys.
+    d.feed("\x1b[", 6000);
+    EXPECT_EQ(d.next(6100), "\x1b");
+    EXPECT_EQ(d.next(6100), "[");
+}
+
+TEST(KeyDecoder, HeldModifiersGiveThePcForms) {
+    // The Linux console sends plain PgUp; Ctrl comes from the console's shift state.
+    EXPECT_EQ(modified_key(ext(73), kModCtrl), ext(132));
+    EXPECT_EQ(modified_key(ext(81), kModCtrl), "\0v"s);
+    EXPECT_EQ(modified_key(ext(79), kModCtrl), "\0u"s);
+    EXPECT_EQ(modified_key(ext(59), kModAlt), ext(104));
+    EXPECT_EQ(modified_key(ext(73), 0), ext(73));
+    EXPECT_EQ(modified_key("a", kModCtrl), "a");
+    EXPECT_EQ(modified_key(ext(30), kModCtrl), ext(30));  // Alt+A has no Ctrl form
+}
+
+TEST(ConsoleLocks, LockAndShiftBitsMapToThePcByte) {
+    // K_SCROLLLOCK 1, K_NUMLOCK 2, K_CAPSLOCK 4.
+    EXPECT_EQ(pc_locks_from_console(1), kScrollLock);
+    EXPECT_EQ(pc_locks_from_console(2 | 4), kNumLock | kCapsLock);
+    EXPECT_EQ(console_locks_from_pc(kCapsLock | kNumLock | kInsert | kCtrl), 2 | 4);
+    for (int f = 0; f < 8; ++f)
+        EXPECT_EQ(console_locks_from_pc(pc_locks_from_console(static_cast<uint8_t>(f))), f);
+    // Shift state: bit 0 shift, 2 ctrl, 3 alt, 4 left shift, 5 right shift.
+    EXPECT_EQ(pc_shift_from_console(1 | (1 << 4)), kShiftLeft);
+    EXPECT_EQ(pc_shift_from_console(1 | (1 << 5)), kShiftRight);
+    EXPECT_EQ(pc_shift_from_console(1 << 2), kCtrl);
+    EXPECT_EQ(pc_shift_from_console(1 << 3), kAlt);
+    EXPECT_EQ(pc_shift_from_console(0), 0);
+}

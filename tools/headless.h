@@ -1,0 +1,61 @@
+// A platform without a terminal: real files, a fixed calendar date, no user.
+// Waits for "any key" are answered at once; a failure that would wait for
+// access is given up with TAB and counted, so a run always comes to its end.
+#pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/fake/fake_platform.h"
+#include "platform/linux/host_file_system.h"
+#include "platform/platform.h"
+
+namespace qvx {
+
+class HeadlessClock : public Clock {
+public:
+    std::string date_text, time_text;
+    std::string date() override { return date_text; }
+    std::string time() override { return time_text; }
+    int64_t monotonic_ms() override;
+    int ms_to_next_second() override { return 1000 - int(monotonic_ms() % 1000); }
+};
+
+// Counts alerts so that the keyboard can answer the wait that follows one.
+class HeadlessSound : public Sound {
+public:
+    int alerts = 0, beeps = 0;
+    bool pending = false;
+    void alert() override {
+        ++alerts;
+        pending = true;
+    }
+    void beep() override { ++beeps; }
+};
+
+class HeadlessKeyboard : public Keyboard {
+public:
+    explicit HeadlessKeyboard(HeadlessSound& sound) : sound_(sound) {}
+    std::string poll(int timeout_ms) override;
+    uint8_t shift_state() override { return 0; }
+    void set_shift_state(uint8_t) override {}
+    const ScreenGrid* grid = nullptr;  // the program's screen, read for error messages
+    int errors = 0;                    // failures given up
+    std::string last_error;            // row 24 when the last one was given up
+
+private:
+    HeadlessSound& sound_;
+};
+
+struct HeadlessPlatform {
+    explicit HeadlessPlatform(const std::string& data_dir) : fs(data_dir), keyboard(sound) {}
+    FakeDisplay display;
+    HeadlessClock clock;
+    HostFileSystem fs;
+    FakeProcess process;
+    HeadlessSound sound;
+    HeadlessKeyboard keyboard;
+    Platform platform{display, keyboard, clock, fs, process, sound};
+};
+
+}  // namespace qvx

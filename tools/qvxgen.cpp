@@ -1,0 +1,147 @@
+// qvxgen: writes sample seller files, day files and a session file.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "datagen.h"
+
+using namespace qvx::gen;
+
+namespace {
+
+const char* kHelp = R"(Usage: qvxgen [OPTIONS] DIR
+       qvxgen --demo DIR
+
+Writes sample order data into DIR (created when missing), in the layout the
+order-entry program stores: one seller file NAME.SLR per seller, one day file
+per seller and day in a directory named after the year (YYYY\NAME.MDD, with
+the month and the day as base-36 digits), and the session file RPRTSLOG.TMP.
+The same options and seed always give the same bytes.
+
+  --demo DIR            a demo directory: 3 sellers with orders on the last
+                        four weeks up to today (every day of the last week),
+                        and a session file, so START shows reports at once
+  --seed N              random seed (default 1)
+  --sellers N           number of seller files (default 2)
+  --from MM-DD-YYYY     first day of the range (default 10-01-1994)
+  --to MM-DD-YYYY       last day of the range (default 10-14-1994)
+  --days N              range of N days starting at --from (instead of --to)
+  --orders A[-B]        orders per day file, A to B (default 2-6)
+  --items A[-B]         item lines per ordinary order, A to B (default 0-8)
+  --distinct N          distinct item code / price pairs (default 200)
+  --day-percent P       share of days that have a day file (default 80; the
+                        last seven days of the range always have one)
+  --edge                the edge-case mix: each seller's first day file holds
+                        a cancelled order, orders of 0, 10, 11 and 100 items
+                        (followed by a stray item line), blank entries between
+                        used ones, comment lines of every marker pair, negative
+                        change, a card payment, lower-case and accented
+                        addresses, a blank first ship-to line, a long
+                        locality, returns, a search target and blank fields;
+                        its second day file starts with a stray item line, the
+                        third holds no orders (3644 bytes), the fourth only
+                        the end line; the third seller is mostly returns
+  --sprinkle P          percent of later orders of a random unusual kind
+                        (default 3, 15 with --edge, 0 turns it off)
+  --user NAME           user name of the logon record (default JANE DOE)
+  --logon CODE          logon code, 4 characters (default JD01)
+  --session-seller N    seller named in the session file (default 1)
+  --no-session          write no session file
+  --progress            show progress on stderr
+  --help                this text
+)";
+
+bool parse_range(const char* s, int* a, int* b) {
+    char* end = nullptr;
+    long x = std::strtol(s, &end, 10);
+    long y = x;
+    if (*end == '-') y = std::strtol(end + 1, &end, 10);
+    if (*end || x < 0 || y < x) return false;
+    *a = int(x);
+    *b = int(y);
+    return true;
+}
+
+bool parse_int(const char* s, long lo, long hi, long* out) {
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (!*s || *end || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+int usage_error(const std::string& msg) {
+    std::fprintf(stderr, "qvxgen: %s\nTry 'qvxgen --help'.\n", msg.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string dir;
+    int days = 0;
+    int sprinkle = -1;
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        long n = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (a == "--demo") {
+            demo = true;
+        } else if (a == "--edge") {
+            opt.edge = true;
+        } else if (a == "--no-session") {
+            opt.session = false;
+        } else if (a == "--progress") {
+            opt.progress = true;
+        } else if (a.rfind("--", 0) == 0) {
+            const char* v = value();
+            if (!v) return usage_error("missing value for " + a);
+            bool ok = true;
+            if (a == "--seed") opt.seed = std::strtoull(v, nullptr, 10);
+            else if (a == "--sellers") ok = parse_int(v, 0, 98, &n), opt.sellers = int(n);
+            else if (a == "--from") ok = parse_date(v, &opt.from);
+            else if (a == "--to") ok = parse_date(v, &opt.to);
+            else if (a == "--days") ok = parse_int(v, 1, 100000, &n), days = int(n);
+            else if (a == "--orders") ok = parse_range(v, &opt.orders_min, &opt.orders_max);
+            else if (a == "--items")
+                ok = parse_range(v, &opt.items_min, &opt.items_max) && opt.items_max <= 100;
+            else if (a == "--distinct") ok = parse_int(v, 1, 10000000, &n), opt.distinct_items = int(n);
+            else if (a == "--day-percent") ok = parse_int(v, 0, 100, &n), opt.day_percent = int(n);
+            else if (a == "--sprinkle") ok = parse_int(v, 0, 100, &n), sprinkle = int(n);
+            else if (a == "--user") opt.user_name = v;
+            else if (a == "--logon") opt.logon_code = v;
+            else if (a == "--session-seller") ok = parse_int(v, 1, 98, &n), opt.session_seller = int(n);
+            else return usage_error("unknown option " + a);
+            if (!ok) return usage_error("bad value for " + a + ": " + v);
+        } else if (dir.empty()) {
+            dir = a;
+        } else {
+            return usage_error("more than one directory given");
+        }
+    }
+    if (dir.empty()) return usage_error("no directory given");
+    if (demo) {
+        opt = demo_options(today());
+    } else {
+        if (days > 0) opt.to = add_days(opt.from, days - 1);
+        if (day_number(opt.to) < day_number(opt.from)) return usage_error("--to is before --from");
+        opt.sprinkle = sprinkle >= 0 ? sprinkle : opt.edge ? 15 : 3;
+    }
+    Summary sum;
+    std::string error;
+    if (!generate(opt, dir, &sum, &error)) {
+        std::fprintf(stderr, "qvxgen: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %d seller files, %d day files, %d orders (%d cancelled), %d item lines, "
+                "%s to %s\n",
+                dir.c_str(), sum.sellers, sum.day_files, sum.orders, sum.cancelled,
+                sum.item_lines, date_text(opt.from).c_str(), date_text(opt.to).c_str());
+    return 0;
+}

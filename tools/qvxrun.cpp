@@ -1,0 +1,216 @@
+// qvxrun: runs START on a data directory without a terminal, with the
+// settings given on the command line, through the program's own code.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/app.h"
+#include "core/text.h"
+#include "engine/error_recovery.h"
+#include "engine/start_run.h"
+#include "headless.h"
+#include "settings/output_naming.h"
+#include "settings/seller.h"
+#include "settings/session_file.h"
+
+using namespace qvx;
+
+namespace {
+
+const char* kHelp = R"(Usage: qvxrun [OPTIONS] DATA_DIR
+
+Runs START (F5) on the seller files of DATA_DIR as the report module would
+after the settings below were made on its screens, without a terminal. The
+session file RPRTSLOG.TMP of DATA_DIR is read as at start-up (logon record,
+user name, seller). Reports are written below DATA_DIR.
+
+  --seller NAME          one seller file, e.g. ACME.SLR (default: the session
+                         file's seller, else the first seller file)
+  --all                  all seller files, in the file list's order
+  --out-mode MODE        where the reports go:
+                           seller      the seller's own directory, NAME.DIR
+                                       (default; in an all-sellers run the
+                                       first seller's directory for all)
+                           designated  the directory of --out-dir
+                           per-seller  *.DIR: each seller's reports in its
+                                       own directory (all-sellers runs)
+  --out-dir NAME         designated output directory, shortened as the screen
+                         does (8 characters before the dot, then .DIR);
+                         default OUTPUT.DIR
+  --from MM-DD-YYYY      starting date (default: --today)
+  --to MM-DD-YYYY        ending date (default: --today)
+  --reports LIST         comma-separated: STATUS, LABELS, ORDERS, PICKING,
+                         CUSTOMER, TAX, ZIP, SOURCE, SALES, or ALL or NONE
+                         (default: ORDERS,PICKING,CUSTOMER as at start-up)
+  --search TEXT          order search string (upper-cased; default *ALL*)
+  --today MM-DD-YYYY     the system date the run sees (default 03-15-1994);
+                         it becomes the creation date of the reports
+  --time HH:MM:SS        the system time (default 12:00:00)
+  --screen               print the final screen rows
+  --help                 this text
+
+Exit status: 0 when the run ended without a failure, 1 when a file
+operation failed and was given up (the message is printed), 2 for bad usage.
+)";
+
+const char* kReportNames[kReportCount] = {"STATUS", "LABELS", "ORDERS", "PICKING", "CUSTOMER",
+                                          "TAX",    "ZIP",    "SOURCE", "SALES"};
+
+struct RunOptions {
+    std::string dir, seller, out_mode = "seller", out_dir = "OUTPUT.DIR";
+    std::string from, to, today = "03-15-1994", time = "12:00:00";
+    std::string reports, search;
+    bool all = false, screen = false, search_set = false;
+};
+
+int usage_error(const std::string& msg) {
+    std::fprintf(stderr, "qvxrun: %s\nTry 'qvxrun --help'.\n", msg.c_str());
+    return 2;
+}
+
+bool set_reports(App& app, const std::string& list) {
+    auto& sw = app.settings.switches;
+    sw.fill(0);
+    if (list == "NONE") return true;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find(',', at);
+        std::string name = to_upper(list.substr(at, end == std::string::npos ? end : end - at));
+        bool known = false;
+        for (int r = 0; r < kReportCount; ++r)
+            if (name == kReportNames[r] || name == "ALL") sw[r] = 1, known = true;
+        if (!known) return false;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return true;
+}
+
+// The seller file of an entry of the picker's list, as the SELLER screen takes it.
+Text list_seller(const App& app, int i) { return pad(trim_right(mid(app.picker.entry(i), 2, 12)), 12); }
+
+void choose_seller_file(App& app, const RunOptions& o) {
+    Settings& s = app.settings;
+    if (o.all) {
+        select_default_seller(app);  // refreshes the file list
+        s.seller_spec = "*.SLR";
+        s.seller_display = "*.SLR       ";
+        s.current_seller_file = list_seller(app, 2);
+    } else if (!o.seller.empty()) {
+        s.current_seller_file = pad(to_upper(o.seller), 12);
+        s.seller_spec = trim_right(s.current_seller_file);
+        s.seller_display = s.current_seller_file;
+    } else {
+        return;  // the session file's choice stands
+    }
+    load_seller_header(app);
+    build_output_names(app);
+    default_output_directory(app);
+}
+
+// The output directory as the SELLER screen stores what the user typed.
+Text designated_name(const App& app, const std::string& typed) {
+    Text t = trim_right(pad(to_upper(typed), 12).substr(0, 8)) + ".";
+    Text d = t.substr(0, t.find('.')) + ".DIR";
+    if (d == ".DIR" && app.settings.seller_display.rfind("*.SLR", 0) == 0) d = "*.DIR";
+    return pad(d, 12);
+}
+
+bool apply_settings(App& app, const RunOptions& o) {
+    Settings& s = app.settings;
+    choose_seller_file(app, o);
+    s.starting_date = o.from.empty() ? o.today : o.from;
+    s.ending_date = o.to.empty() ? o.today : o.to;
+    build_output_names(app);
+    if (o.out_mode == "designated") {
+        s.output_dir = s.designated_output_dir = designated_name(app, o.out_dir);
+    } else if (o.out_mode == "per-seller") {
+        s.output_dir = s.designated_output_dir = pad("*.DIR", 12);
+    } else if (o.out_mode != "seller") {
+        return false;
+    }
+    if (!o.reports.empty() && !set_reports(app, o.reports)) return false;
+    if (o.search_set) s.search = pad(to_upper(o.search), 30);
+    return true;
+}
+
+bool parse(int argc, char** argv, RunOptions* o, std::string* err) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* v) {
+            if (i + 1 >= argc) return *err = "missing value for " + a, false;
+            *v = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--all") o->all = true;
+        else if (a == "--screen") o->screen = true;
+        else if (a == "--seller") ok = value(&o->seller);
+        else if (a == "--out-mode") ok = value(&o->out_mode);
+        else if (a == "--out-dir") ok = value(&o->out_dir);
+        else if (a == "--from") ok = value(&o->from);
+        else if (a == "--to") ok = value(&o->to);
+        else if (a == "--reports") ok = value(&o->reports);
+        else if (a == "--search") ok = value(&o->search), o->search_set = true;
+        else if (a == "--today") ok = value(&o->today);
+        else if (a == "--time") ok = value(&o->time);
+        else if (a.rfind("--", 0) == 0) return *err = "unknown option " + a, false;
+        else if (o->dir.empty()) o->dir = a;
+        else return *err = "more than one data directory", false;
+        if (!ok) return false;
+    }
+    if (o->dir.empty()) return *err = "no data directory given", false;
+    if (o->all && !o->seller.empty()) return *err = "--all and --seller exclude each other", false;
+    return true;
+}
+
+void print_screen(const App& app) {
+    for (int r = 0; r < ScreenGrid::kRows; ++r) {
+        std::string row = row_text(app.screen, r);
+        for (char& c : row)
+            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '.';
+        std::printf("%s\n", row.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RunOptions o;
+    std::string err;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    if (!parse(argc, argv, &o, &err)) return usage_error(err);
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(o.dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) return usage_error("no directory " + o.dir);
+
+    HeadlessPlatform hp(dir.string());
+    hp.clock.date_text = o.today;
+    hp.clock.time_text = o.time;
+    App app(hp.platform);
+    hp.keyboard.grid = &app.screen;
+    app.current_year = o.today.substr(o.today.size() >= 4 ? o.today.size() - 4 : 0);
+    app.settings.starting_date = app.settings.ending_date = o.today;
+    try {
+        arm_error_handler(app);
+        read_session_file(app);
+        if (!apply_settings(app, o)) return usage_error("bad --out-mode or --reports");
+        arm_error_handler(app);
+        run_start(app);
+    } catch (const TerminationRequested&) {
+        std::fprintf(stderr, "qvxrun: terminated\n");
+        return 1;
+    }
+    if (o.screen) print_screen(app);
+    if (hp.keyboard.errors > 0) {
+        std::fprintf(stderr, "qvxrun: %d failed file operation(s) given up; last: %s\n",
+                     hp.keyboard.errors, trim(hp.keyboard.last_error).c_str());
+        return 1;
+    }
+    return 0;
+}
