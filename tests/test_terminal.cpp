@@ -2,12 +2,17 @@
 // attributes -> terminal colours, the too-small request, the clock texts.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <langinfo.h>
 #include <set>
 
 #include "platform/linux/cp437.h"
 #include "platform/linux/pc_colors.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/terminal_display.h"
+#include "platform/linux/terminal_session.h"
 
 using namespace qvx;
 
@@ -47,6 +52,7 @@ TEST(Cp437, TypedCharactersMapBackButNeverToControlCodes) {
 
 TEST(Cp437, ConsoleTextKeepsLineEndsAndShowsEveryOtherByte) {
     EXPECT_EQ(cp437_to_utf8_lines("A\x1b[2J\n\xC4\x07\r"), "A\xE2\x86\x90[2J\n\xE2\x94\x80\xE2\x80\xA2\xE2\x99\xAA");
+    EXPECT_EQ(cp437_to_utf8_lines("a\r\nb\r\rc"), "a\r\nb\xE2\x99\xAA\xE2\x99\xAA" "c");
 }
 
 TEST(PcColors, AttributesOfTheProgram) {
@@ -86,4 +92,20 @@ TEST(SystemClock, DateAndTimeTexts) {
     t.tm_sec = 3;
     EXPECT_EQ(date_text(t), "03-05-1994");
     EXPECT_EQ(time_text(t), "09:05:03");
+}
+
+TEST(TerminalSession, TakesAUtf8CharacterTypeButLeavesNumbersAlone) {
+    const std::string before_ctype = setlocale(LC_CTYPE, nullptr);
+    const std::string before_numeric = setlocale(LC_NUMERIC, nullptr);
+    const char* env = std::getenv("LC_ALL");
+    const std::string saved_env = env ? env : "";
+    setenv("LC_ALL", "C.UTF-8", 1);  // an environment that names a locale for everything
+    use_utf8_character_type();
+    if (env) setenv("LC_ALL", saved_env.c_str(), 1); else unsetenv("LC_ALL");
+    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
+    EXPECT_EQ(setlocale(LC_NUMERIC, nullptr), before_numeric);
+    char b[16];
+    std::snprintf(b, sizeof b, "%.2f", 1.5);
+    EXPECT_STREQ(b, "1.50");
+    setlocale(LC_CTYPE, before_ctype.c_str());
 }

@@ -496,7 +496,9 @@ struct SellerInfo {
 SellerInfo seller_info(const Options& opt, int i) {
     SellerInfo s;
     s.base = seller_base(opt, i);
-    s.name = i < int(kSellerNames.size()) ? kSellerNames[i] : "Seller " + s.base;
+    s.name = s.base == "NORTHERN"               ? "Northern Woods Supply"
+             : i < int(kSellerNames.size()) ? kSellerNames[i]
+                                            : "Seller " + s.base;
     s.branch = i % 2 ? "Mail Order Division" : "Main Street Store";
     s.address = std::to_string(100 + 17 * i) + " Commerce Way";
     const Place& p = kPlaces[i % kPlaces.size()];

@@ -17,7 +17,8 @@ public:
     // screen); idempotent. Used before a shell, before exec and on exit.
     virtual void shutdown() = 0;
     // After shutdown: writes code page 437 text at the cursor of the normal
-    // terminal ("\n" ends a line). Used for the shell hint and the farewell.
+    // terminal ("\n" ends a line, "\f" clears the screen and homes the cursor).
+    // Used for the shell hint and the farewell.
     virtual void write_console(std::string_view cp437) = 0;
     // Takes the terminal again after a shell; the next present redraws all.
     virtual void restart() = 0;

@@ -84,9 +84,10 @@ std::string utf8(char32_t u) {
 
 std::string cp437_to_utf8_lines(std::string_view cp437) {
     std::string out;
-    for (char c : cp437) {
-        if (c == '\n')
-            out += '\n';
+    for (size_t i = 0; i < cp437.size(); ++i) {
+        const char c = cp437[i];
+        if (c == '\n' || (c == '\r' && i + 1 < cp437.size() && cp437[i + 1] == '\n'))
+            out += c;
         else
             out += utf8(cp437_glyph(static_cast<uint8_t>(c)));
     }

@@ -19,7 +19,7 @@ int cp437_from_unicode(char32_t u);
 std::string utf8(char32_t u);
 
 // UTF-8 text of code page 437 bytes with every byte shown as its glyph except
-// "\n", which stays a line end (for text on the normal terminal).
+// the line ends "\n" and "\r\n" (for text on the normal terminal).
 std::string cp437_to_utf8_lines(std::string_view cp437);
 
 }  // namespace qvx

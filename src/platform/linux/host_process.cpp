@@ -2,6 +2,7 @@
 #include "platform/linux/host_process.h"
 
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,9 @@ int HostProcess::run_shell(const std::string& host_dir) {
             while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
             }
             status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            // A shell with job control may leave the terminal to its own
+            // process group; take it back (SIGTTOU is ignored by the guard).
+            if (isatty(0) && tcgetpgrp(0) != getpgrp()) tcsetpgrp(0, getpgrp());
         }
     }
     resume_();

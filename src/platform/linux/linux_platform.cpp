@@ -12,8 +12,10 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::create(std::string* error) {
     if (!p->session_.start(error)) return nullptr;
     p->display_ = std::make_unique<TerminalDisplay>(p->session_);
     SystemClock* clock = &p->clock_;
-    p->keyboard_ = std::make_unique<TerminalKeyboard>(p->session_.in_fd(), *p->display_,
-                                                      [clock] { return clock->monotonic_ms(); });
+    TerminalDisplay* display = p->display_.get();
+    p->keyboard_ = std::make_unique<TerminalKeyboard>(
+        p->session_.in_fd(), [display] { display->service_signals(); },
+        [clock] { return clock->monotonic_ms(); });
     p->sound_ = std::make_unique<TerminalSound>(*p->display_);
     LinuxPlatform* self = p.get();
     p->process_ = std::make_unique<HostProcess>([self] { self->restore(); },

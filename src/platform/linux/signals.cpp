@@ -69,6 +69,7 @@ void reset_to_default() {
     for (int s : kFatal) signal(s, SIG_DFL);
     for (int s : kOther) signal(s, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGTTOU, SIG_DFL);
     g_installed = false;
 }
 
@@ -97,12 +98,14 @@ ChildGuard::ChildGuard() {
     sigaction(SIGINT, &ign, &int_);
     sigaction(SIGQUIT, &ign, &quit_);
     sigaction(SIGTSTP, &ign, &tstp_);
+    sigaction(SIGTTOU, &ign, &ttou_);
 }
 
 ChildGuard::~ChildGuard() {
     sigaction(SIGINT, &int_, nullptr);
     sigaction(SIGQUIT, &quit_, nullptr);
     sigaction(SIGTSTP, &tstp_, nullptr);
+    sigaction(SIGTTOU, &ttou_, nullptr);
 }
 
 }  // namespace qvx::signals

@@ -36,7 +36,7 @@ public:
     ChildGuard& operator=(const ChildGuard&) = delete;
 
 private:
-    struct sigaction int_{}, quit_{}, tstp_{};
+    struct sigaction int_{}, quit_{}, tstp_{}, ttou_{};
 };
 
 }  // namespace qvx::signals

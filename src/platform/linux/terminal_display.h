@@ -18,6 +18,8 @@ public:
     bool monochrome() const override { return session_.colors() < 8; }
     void present(const ScreenGrid& grid) override;
     void shutdown() override;
+    // "\n" (or "\r\n") ends a line, "\f" clears the screen; every other byte
+    // is shown as its glyph.
     void write_console(std::string_view cp437) override;
     void restart() override;
 

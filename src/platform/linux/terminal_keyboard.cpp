@@ -8,7 +8,6 @@
 #include <csignal>
 
 #include "platform/linux/signals.h"
-#include "platform/linux/terminal_display.h"
 #include "platform/process.h"
 
 namespace qvx {
@@ -22,9 +21,9 @@ constexpr int kReadChunk = 256;
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int fd, TerminalDisplay& display,
+TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> service,
                                    std::function<int64_t()> now_ms)
-    : fd_(fd), display_(display), now_ms_(std::move(now_ms)), console_(fd) {
+    : fd_(fd), service_(std::move(service)), now_ms_(std::move(now_ms)), console_(fd) {
     found_ = shift_state();
     if (console_.available()) {
         g_console_found = found_;
@@ -49,7 +48,7 @@ std::string TerminalKeyboard::poll(int timeout_ms) {
     for (;;) {
         if (int sig = signals::termination_signal()) terminate(sig);
         if (hung_up_) terminate(SIGHUP);
-        display_.service_signals();
+        if (service_) service_();
         const int64_t now = now_ms_();
         if (auto key = decoder_.next(now)) return finish(*key);
         int wait = static_cast<int>(deadline > now ? deadline - now : 0);

@@ -9,12 +9,11 @@
 
 namespace qvx {
 
-class TerminalDisplay;
-
 class TerminalKeyboard : public Keyboard {
 public:
+    // fd: the tty; service: acts on resize and suspend requests (the display's);
     // now_ms: a monotonic clock (for the Esc delay).
-    TerminalKeyboard(int fd, TerminalDisplay& display, std::function<int64_t()> now_ms);
+    TerminalKeyboard(int fd, std::function<void()> service, std::function<int64_t()> now_ms);
 
     // Blocks in poll() on the tty up to timeout_ms; throws TerminationRequested
     // once SIGINT, SIGTERM or SIGHUP has arrived (or the terminal has gone).
@@ -34,7 +33,7 @@ private:
     [[noreturn]] void terminate(int sig);
 
     int fd_;
-    TerminalDisplay& display_;
+    std::function<void()> service_;
     std::function<int64_t()> now_ms_;
     KeyDecoder decoder_;
     ConsoleLocks console_;

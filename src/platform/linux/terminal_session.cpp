@@ -34,16 +34,14 @@ void append_cap(const char* name) {
     g_restore_len += n;
 }
 
-// The glyphs need a UTF-8 character type; take it from the environment, or
-// the always-present C.UTF-8 when the environment names none.
-void choose_locale() {
-    setlocale(LC_ALL, "");
+}  // namespace
+
+void use_utf8_character_type() {
+    setlocale(LC_CTYPE, "");
     const char* cs = nl_langinfo(CODESET);
     if (cs != nullptr && strcmp(cs, "UTF-8") == 0) return;
     if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) setlocale(LC_CTYPE, "en_US.UTF-8");
 }
-
-}  // namespace
 
 TerminalSession::~TerminalSession() { stop(); }
 
@@ -52,7 +50,7 @@ bool TerminalSession::start(std::string* error) {
         *error = "this program needs a terminal";
         return false;
     }
-    choose_locale();
+    use_utf8_character_type();
     g_have_tty = tcgetattr(in_fd(), &g_saved_tty) == 0;
     if (newterm(nullptr, stdout, stdin) == nullptr) {
         *error = "the terminal type is unknown (set TERM)";
@@ -63,6 +61,7 @@ bool TerminalSession::start(std::string* error) {
     append_cap("sgr0");
     append_cap("cnorm");
     append_cap("rmcup");
+    if (char* c = tigetstr("clear"); c != nullptr && c != reinterpret_cast<char*>(-1)) clear_ = c;
     set_modes();
     if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64)
         colors_ = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;

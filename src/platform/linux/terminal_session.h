@@ -5,6 +5,11 @@
 
 namespace qvx {
 
+// The glyphs need a UTF-8 character type: the environment's, or C.UTF-8 when
+// the environment names none. Only the character type is set: numbers in
+// report files must never follow a locale.
+void use_utf8_character_type();
+
 class TerminalSession {
 public:
     TerminalSession() = default;
@@ -24,6 +29,8 @@ public:
     int out_fd() const { return 1; }
     // Colours the terminal can show (0 when none).
     int colors() const { return colors_; }
+    // What clears the normal screen and homes the cursor on this terminal.
+    const std::string& clear_sequence() const { return clear_; }
     // Current size, read from the tty (after SIGWINCH).
     void update_size(int* rows, int* cols);
 
@@ -36,6 +43,7 @@ private:
     bool active_ = false;
     bool started_ = false;
     int colors_ = 0;
+    std::string clear_ = "\x1b[H\x1b[2J";
 };
 
 }  // namespace qvx

@@ -1,0 +1,17 @@
+# Keys through a real terminal: the function key and its Alt+digit stand-in
+# both open the VIEW screen, and TAB gives the main screen back.
+source "$QVX_E2E_LIB"
+e2e_init
+
+qvx_start
+qvx_wait_for "F8=DOS"
+for key in F6 M-6; do
+    qvx_keys "$key"
+    qvx_wait_for "VIEW FILE"
+    qvx_keys Tab
+    qvx_wait_for "SELLER DATA"
+    qvx_wait_for "F8=DOS"
+done
+qvx_stop TERM
+qvx_wait_exit
+pass
