@@ -120,23 +120,32 @@ TEST(SessionFile, SellerNameThatLeadsElsewhereIsNotTaken) {
 }
 
 TEST(SessionFile, TooFewLinesGoToTheErrorHandling) {
-    DataDir t;
-    FakePlatform& fp = t.fp;
-    App& app = t.app;
-    fp.dir.write("RPRTSLOG.TMP", lines({logon("JS01", "JOHN SMITH"), "B.SLR"}));
-    arm_error_handler(app);
-    // Lines 3 and 4 are past the end: each read is given up with TAB and a key.
-    fp.keyboard.type("\tx\ty");
-    read_session_file(app);
-    const Settings& s = app.settings;
-    EXPECT_TRUE(fp.keyboard.keys.empty());
-    EXPECT_EQ(app.errors.state, 2);
-    EXPECT_EQ(s.user_name(), pad("JOHN SMITH", 24));
-    EXPECT_EQ(s.current_seller_file, "B.SLR");
-    EXPECT_EQ(trim_right(s.header.name), "BETA SALES");
-    EXPECT_EQ(s.session_date, "03-15-1994");
-    EXPECT_EQ(s.session_time, "13:05:09");
-    EXPECT_NE(row_text(app.screen, 24).find("Function Canceled. Data Not Saved."), std::string::npos);
+    // Each read past the end is given up with TAB, then a key for the message.
+    struct Case {
+        Text content, keys, seller_file, header_name;
+    } cases[] = {
+        {lines({logon("JS01", "JOHN SMITH"), "B.SLR"}), "\tx\ty", "B.SLR", "BETA SALES"},
+        // No line 2 was read: the directory's first seller stays.
+        {lines({logon("JS01", "JOHN SMITH")}), "\tx\ty\tz", "ACME.SLR    ",
+         "ACME MAIL ORDER SUPPLIES LTD."},
+    };
+    for (const Case& c : cases) {
+        DataDir t;
+        t.fp.dir.write("RPRTSLOG.TMP", c.content);
+        arm_error_handler(t.app);
+        t.fp.keyboard.type(c.keys);
+        read_session_file(t.app);
+        const Settings& s = t.app.settings;
+        EXPECT_TRUE(t.fp.keyboard.keys.empty()) << c.keys;
+        EXPECT_EQ(t.app.errors.state, 2);
+        EXPECT_EQ(s.user_name(), pad("JOHN SMITH", 24));
+        EXPECT_EQ(s.current_seller_file, c.seller_file);
+        EXPECT_EQ(trim_right(s.header.name), c.header_name);
+        EXPECT_EQ(s.session_date, "03-15-1994");
+        EXPECT_EQ(s.session_time, "13:05:09");
+        EXPECT_NE(row_text(t.app.screen, 24).find("Function Canceled. Data Not Saved."),
+                  std::string::npos);
+    }
 }
 
 TEST(SessionFile, GarbledFilesFallBack) {

@@ -1,10 +1,39 @@
-// State of the START run: the current order record, the statistics and the
-// position of the run. Owned by the engine.
+// State of the START run: where the run stands, the current order record,
+// the statistics, the day file being read and the report output gathered.
 #pragma once
+#include <cstdint>
+
+#include "core/text.h"
+#include "engine/day_reader.h"
+#include "engine/order_record.h"
+#include "engine/report_output.h"
+#include "reports/invoice.h"
+#include "reports/order_statistics.h"
 
 namespace qvx {
 
 struct RunState {
+    bool quit = false;     // set when the user quits at the pause question
+    int seller_index = 0;  // all sellers: file-list position of the seller (2 to 100)
+    int month = 0, day = 0, year = 0;  // order date: the day being read
+    int64_t end_key = 0;               // ending date as YYYYMMDD
+    Text day_path;                     // relative path of the current day file
+    Text combined_name;                // the run's combined order file
+
+    OrderRecord order;
+    Statistics run_stats, seller_stats, customer_stats;
+    Statistics shown_stats;  // the figures the STATUS panel is due to show
+    bool status_pending = false;
+
+    DayReader day_file;
+    ReportFiles files;
+    // Buffers of the per-order report files (-1: not prepared).
+    int labels_out = -1, orders_out = -1, combined_out = -1, customer_out = -1;
+    size_t picking_budget = PickingTable::kDefaultBudget;  // memory for picking pages
+
+    InvoicePage invoice_page;
+    Text line;     // the line being read
+    Text scratch;  // working text of the per-order steps
 };
 
 }  // namespace qvx

@@ -8,4 +8,12 @@ namespace qvx {
 
 void run_start(App& app);
 
+// Creates the directory when no entry of that name exists; an entry that is
+// not a plain directory makes the creation fail into the error handling.
+void ensure_directory(App& app, std::string_view name);
+
+// The run's combined order file: the output directory's first 8 characters
+// up to their first dot, followed by ".ORD".
+Text combined_order_file_name(std::string_view output_dir);
+
 }  // namespace qvx

@@ -125,7 +125,7 @@ void Edit::handle() {
         typed(k.last_key[0]);
     if (key_is(kBackspace)) {
         if (mask != 0) {
-            k.last_scan = "K";  // acts as Left below
+            k.last_scan.assign(1, scan::Left);  // acts as Left below
         } else if (p() > 1) {
             remove_at(p() - 1);
             --p();

@@ -96,7 +96,6 @@ void run_dos_shell(App& app) {
     Platform& p = app.platform;
     const std::string saved = p.fs.current_dir();
     app.screen.clear();
-    present(app);
     p.display.shutdown();
     p.display.write_console(Text(kClearConsole) + "Type \"EXIT\" to exit shell.\n");
     disarm_error_handler(app);

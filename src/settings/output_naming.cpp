@@ -1,37 +1,44 @@
 // Names derived from the seller file and the dates, and clearing old reports.
 #include "settings/output_naming.h"
 
+#include "core/constants.h"
 #include "core/number.h"
+#include "engine/error_recovery.h"
 #include "screen/dates.h"
 
 namespace qvx {
 
 namespace {
 
-// The seller file up to and including its first dot; the whole name without one.
-Text base_name(const Text& seller_file) {
-    size_t dot = (seller_file + ".").find('.');
-    return seller_file.substr(0, std::min(dot + 1, seller_file.size()));
+// Year + "\" + the seller file up to and including its first dot (nothing
+// without a dot) + base-36 month + the day's two digits.
+Text day_path_of(std::string_view seller_file, std::string_view date) {
+    size_t dot = seller_file.find('.');
+    std::string_view upto = dot == std::string_view::npos ? std::string_view() : seller_file.substr(0, dot + 1);
+    int month = static_cast<int>(read_number(mid(date, 1, 2)));
+    return mid(date, date.size() >= 4 ? date.size() - 3 : 1, 4) + "\\" + Text(upto) +
+           base36_digit(month) + mid(date, 4, 2);
 }
 
-// Year, "\", seller base (only when it has a dot), base-36 month, two-digit day.
-Text day_path(const Text& seller_file, const Text& date) {
-    size_t dot = seller_file.find('.');
-    Text seller = dot == Text::npos ? Text() : seller_file.substr(0, dot + 1);
-    Text year = date.size() >= 4 ? date.substr(date.size() - 4) : date;
-    return year + "\\" + seller + base36_digit(static_cast<int>(read_number(mid(date, 1, 2)))) +
-           mid(date, 4, 2);
+// A seller name from outside that holds a path keeps only its last part for
+// the names of files and directories, so they stay where they belong.
+Text local_part(std::string_view name) {
+    if (is_local_name(name)) return Text(name);
+    size_t cut = name.find_last_of("\\/:");
+    return cut == std::string_view::npos ? Text(name) : Text(name.substr(cut + 1));
 }
 
 }  // namespace
 
 void build_output_names(App& app) {
     Settings& s = app.settings;
-    s.seller_base = base_name(s.current_seller_file);
+    const Text& file = s.current_seller_file;
+    size_t dot = (file + ".").find('.');
+    s.seller_base = local_part(file.substr(0, dot + 1));
     s.start_key = make_order_number_key(s.starting_date, false);
     s.end_key = make_order_number_key(s.ending_date, true);
-    s.start_day_path = day_path(s.current_seller_file, s.starting_date);
-    s.end_day_path = day_path(s.current_seller_file, s.ending_date);
+    s.start_day_path = day_path_of(file, s.starting_date);
+    s.end_day_path = day_path_of(file, s.ending_date);
     for (size_t i = 0; i < kReportExtensions.size(); ++i)
         s.report_names[i] = pad(s.seller_base + kReportExtensions[i], 12);
 }
@@ -41,18 +48,19 @@ void default_output_directory(App& app) {
 }
 
 void clear_old_reports(App& app) {
+    FileSystem& fs = app.platform.fs;
     Text dir = trim_right(app.settings.output_dir);
+    std::vector<DirEntry> found;
+    int e = fs.list(dir + "\\*.*", false, &found);
     // A directory that does not exist yet holds no old reports.
-    uint8_t attr = 0;
-    if (app.platform.fs.attributes(dir, &attr) != kOk || !(attr & kAttrDirectory)) return;
-    std::vector<DirEntry> names;
-    if (!guarded(app, [&] { return app.platform.fs.list(dir + "\\*.*", false, &names); })) return;
-    static constexpr const char* kReportTypes[] = {".LBL", ".ORD", ".PIK", ".CMR",
-                                                   ".TAX", ".ZPC", ".SRC", ".PER"};
-    for (const DirEntry& e : names) {
+    if (e == kPathNotFound || e == kFileNotFound) return;
+    if (e && !guarded(app, [&] { return fs.list(dir + "\\*.*", false, &found); })) return;
+    for (const DirEntry& f : found) {
+        Text name = to_upper(f.name);
         bool report = false;
-        for (const char* t : kReportTypes) report = report || e.name.find(t) != Text::npos;
-        if (report) guarded(app, [&] { return app.platform.fs.remove(dir + "\\" + e.name); });
+        for (const char* ext : kReportExtensions)
+            report = report || name.find(Text(".") + ext) != Text::npos;
+        if (report) guarded(app, [&] { return fs.remove(dir + "\\" + f.name); });
     }
 }
 

@@ -83,7 +83,7 @@ void load_seller_header(App& app) {
     h.name = blanks(30);
     h.branch = blanks(30);
     const Text name = trim_right(app.settings.current_seller_file);
-    if (!is_local_name(name) || !ordinary_file_exists(app, name)) return;
+    if (!ordinary_file_exists(app, name)) return;
     FileSystem& fs = app.platform.fs;
     fs.close_all();
     std::unique_ptr<File> f;

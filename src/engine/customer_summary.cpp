@@ -1,0 +1,169 @@
+// Searching orders for the customer analysis and writing its file.
+#include "engine/customer_summary.h"
+
+#include <array>
+#include <cstdio>
+
+#include "core/app.h"
+#include "core/constants.h"
+#include "core/number.h"
+#include "engine/report_output.h"
+#include "reports/picking_report.h"
+#include "reports/report_numbers.h"
+#include "reports/statistics_block.h"
+#include "screen/print.h"
+
+namespace qvx {
+
+namespace {
+
+constexpr char kFieldBar = '\xB3';  // "│" between the fields of a search text
+
+constexpr std::array<FieldSpan, 13> kShipToFields = {
+    field::ship(1), field::ship(2), field::ship_pay3, field::reference, field::ship(3),
+    field::ship(4), field::ship(5), field::ship(6), field::ship_code1, field::ship_code2,
+    field::ship_phone, field::ship_phone2, field::number};
+constexpr std::array<FieldSpan, 12> kBillToFields = {
+    field::bill(1), field::bill(2), field::bill_extra, field::bill_reference, field::bill(3),
+    field::bill(4), field::bill(5), field::bill(6), field::bill_code1, field::bill_code2,
+    field::bill_phone, field::bill_phone2};
+
+// The upper-case map of every code page 437 character.
+struct UpperTable {
+    std::array<unsigned char, 256> map;
+    UpperTable() {
+        for (int c = 0; c < 256; ++c) map[c] = to_upper_char(static_cast<unsigned char>(c));
+    }
+};
+
+// The fields joined by "│", upper-cased, appended to out.
+template <size_t N>
+void append_search_text(Text& out, const OrderRecord& o, const std::array<FieldSpan, N>& fields) {
+    static const UpperTable upper;
+    size_t from = out.size();
+    for (size_t i = 0; i < N; ++i) {
+        if (i) out += kFieldBar;
+        out += o.field(fields[i]);
+    }
+    for (size_t i = from; i < out.size(); ++i)
+        out[i] = static_cast<char>(upper.map[static_cast<unsigned char>(out[i])]);
+}
+
+// Whether search occurs in "│" + the search text after the first character.
+template <size_t N>
+bool found_in(const OrderRecord& o, const std::array<FieldSpan, N>& fields, std::string_view search,
+              Text& scratch) {
+    scratch.assign(1, kFieldBar);
+    append_search_text(scratch, o, fields);
+    return scratch.find(search, 1) != Text::npos;
+}
+
+}  // namespace
+
+Text ship_to_search_text(const OrderRecord& o) {
+    Text t;
+    append_search_text(t, o, kShipToFields);
+    return t;
+}
+
+Text bill_to_search_text(const OrderRecord& o) {
+    Text t;
+    append_search_text(t, o, kBillToFields);
+    return t;
+}
+
+bool order_matches(const OrderRecord& o, std::string_view search, Text& scratch) {
+    size_t end = search.find_last_not_of(' ');
+    search = end == std::string_view::npos ? std::string_view() : search.substr(0, end + 1);
+    // The tests have no effects, so the cheapest comes first.
+    return search == "*ALL*" || found_in(o, kShipToFields, search, scratch) ||
+           found_in(o, kBillToFields, search, scratch);
+}
+
+Text customer_block_text(const Statistics& s) {
+    StatisticsTexts t = statistics_texts(s);
+    const Text lines[] = {
+        Text(76, '-'),
+        placed_line({{4, "Total Number of Items:    " + t.quantity}, {42, "SubTOTAL.... " + t.subtotal}}),
+        placed_line({{5, "Number of Item Lines: " + t.item_lines}}),
+        placed_line({{7, "Number of Comments: " + t.comment_lines}, {42, "TAXES.......  " + t.taxes}}),
+        placed_line({{9, "Number of Orders: " + t.orders}, {42, "DISCOUNTS... -" + t.discounts}}),
+        placed_line({{6, "Avg Items Per Order: " + t.avg_items}, {42, "SHIPPING....  " + t.shipping}}),
+        placed_line({{6, "Avg Lines Per Order: " + t.avg_lines}, {42, Text(35, '-')}}),
+        placed_line({{4, "Avg Revenue Per Order: " + t.avg_revenue}, {54, "** TOTAL.... " + t.total}}),
+        Text(76, '-'),
+        Text(kEndMarker),
+    };
+    Text block;
+    for (const Text& l : lines) block += l + "\r\n";
+    return block;
+}
+
+void write_customer_header(App& app) {
+    const Settings& s = app.settings;
+    const Text stars(38, '*');
+    const Text lines[] = {
+        stars,
+        "* " + blanks(9) + "CUSTOMER SUMMARY" + blanks(9) + " *",
+        "*  Created on: " + creation_date_text(app) + " *",
+        "*       by: " + pad(s.user_name(), 24) + " *",
+        "*  Orders: " + pad(s.starting_date, 10) + " to " + pad(s.ending_date, 10) + "  *",
+        "*  Search: " + pad(s.search, 26) + "*",
+        stars,
+        "ORDER" + blanks(7) + "DATE" + blanks(6) + "SHIP TO" + blanks(16) + "SELLER FILE" +
+            blanks(14) + "AMOUNT",
+        Text(76, '-'),
+    };
+    Text header;
+    for (const Text& l : lines) header += l + "\r\n";
+    write_file(app, output_path(app, s.report_name(kCustomerReport)), header);
+}
+
+void write_customer_line(App& app) {
+    RunState& run = app.run;
+    const OrderRecord& o = run.order;
+    if (!order_matches(o, app.settings.search, run.scratch)) {
+        print_at(app, 24, 66, app.highlight, blanks(12));
+        return;
+    }
+    print_at(app, 24, 66, app.highlight, pad(app.settings.report_name(kCustomerReport), 12));
+    Statistics& c = run.customer_stats;
+    money_sum(c.shipping, o.shipping);
+    money_sum(c.taxes, o.sales_tax);
+    money_sum(c.discounts, o.discount);
+    c.orders += 1;
+    for (int e = 1; e <= kMaxItems; ++e) {
+        std::string_view entry = o.entry(e);
+        if (!entry_used(entry)) break;
+        if (is_comment_entry(entry, kStatsCommentMarkers, 1)) {
+            c.comment_lines += 1;
+            continue;
+        }
+        c.item_lines += 1;
+        quantity_sum(c.quantity, o.quantity[e - 1]);
+        money_sum(c.subtotal, o.extension[e - 1]);
+    }
+    auto two = [](int v) { return std::array<char, 2>{char('0' + v % 100 / 10), char('0' + v % 10)}; };
+    auto m = two(run.month), d = two(run.day), y = two(run.year);
+    const char date[8] = {m[0], m[1], '/', d[0], d[1], '/', y[0], y[1]};
+    std::string_view ship1 = o.field(field::ship(1));
+    std::string_view name = is_blank(ship1) ? o.field(field::ship(2)) : ship1;
+    Text& out = run.files.data(run.customer_out);
+    out += o.field(field::number);
+    out += "  ";
+    out.append(date, 8);
+    out += "  ";
+    out += name.substr(0, 21);
+    out += "  ";
+    out += pad(run.day_path, 19);
+    out += "  ";
+    out += o.field(field::total);
+    out += "\r\n";
+    print_at(app, 24, 66, app.highlight, blanks(12));
+}
+
+void write_customer_block(App& app) {
+    app.run.files.data(app.run.customer_out) += customer_block_text(app.run.customer_stats);
+}
+
+}  // namespace qvx

@@ -1,0 +1,50 @@
+// Input from one day file: positioned line reads served from large blocks, so
+// the walk that re-reads one line per order touches the disk once per block.
+// Lines are bounded and a line end is found once however far away it lies,
+// so a file without line ends costs neither memory nor quadratic time.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/file_system.h"
+
+namespace qvx {
+
+class DayReader {
+public:
+    static constexpr size_t kBlockBytes = 128 << 10;
+    static constexpr size_t kMaxLine = 1024;  // longer lines keep their first kMaxLine characters
+
+    // Opens path read-only; the previous file is closed first.
+    int open(FileSystem& fs, std::string_view path);
+    void close();
+    bool is_open() const { return file_ && file_->is_open(); }
+
+    int length(uint64_t* len);
+    int seek(uint64_t offset);
+    uint64_t position() const { return pos_; }
+    bool at_end(uint64_t len) const { return pos_ >= len; }
+    // The line at the current position without its end (CR LF, CR or LF);
+    // kInputPastEnd at the end of the file. The position moves past the line
+    // only when the read succeeds.
+    int read_line(Text* line);
+
+private:
+    int load(uint64_t offset);  // block starting at offset
+    int byte_at(uint64_t at, char* c, bool* end);
+
+    std::unique_ptr<File> file_;
+    std::vector<char> buf_;
+    uint64_t buf_start_ = 0, buf_len_ = 0;
+    uint64_t length_ = 0;
+    bool have_length_ = false;
+    uint64_t pos_ = 0;
+    // The last long line: from scan_from on, the first line end is at scan_end
+    // (the file's length when there is none), followed by scan_term bytes.
+    uint64_t scan_from_ = 0, scan_end_ = 0, scan_term_ = 0;
+    bool have_scan_ = false;
+};
+
+}  // namespace qvx

@@ -1,0 +1,133 @@
+// Order reading and dispatch: the walk over a day file's order area.
+#include "engine/order_reading.h"
+
+#include "core/app.h"
+#include "core/constants.h"
+#include "engine/customer_summary.h"
+#include "engine/status_panel.h"
+#include "reports/invoice.h"
+#include "reports/labels.h"
+#include "reports/order_statistics.h"
+#include "reports/picking_report.h"
+#include "screen/keyboard.h"
+#include "screen/print.h"
+
+namespace qvx {
+
+namespace {
+
+// The screen is brought up to date at most this often while orders are read.
+constexpr int64_t kScreenIntervalMs = 40;
+
+// The order is whole: its output is kept, the screen brought up to date now
+// and then, and a termination request honoured with nothing half written.
+void finish_order(App& app) {
+    app.run.files.commit(app);
+    if (app.platform.process.termination_requested()) throw TerminationRequested{0};
+    if (app.platform.clock.monotonic_ms() - app.last_present_ms >= kScreenIntervalMs) {
+        sync_status_panel(app);
+        update_status_line(app);
+        present(app);
+    }
+}
+
+}  // namespace
+
+bool open_day_file(App& app) {
+    DayReader& day = app.run.day_file;
+    day.close();
+    // A seller name that could lead out of the data directory has no day files.
+    if (!is_local_name(app.settings.current_seller_file)) return false;
+    if (day.open(app.platform.fs, app.run.day_path)) return false;
+    if (read_day_header(app)) {
+        day.close();
+        return false;
+    }
+    return true;
+}
+
+int read_day_header(App& app) {
+    DayReader& day = app.run.day_file;
+    Text& line = app.run.line;
+    if (int e = day.seek(kSellerHeaderOffset)) return e;
+    if (int e = day.read_line(&line)) return e;
+    SellerHeader& h = app.settings.header;
+    h.name = mid(line, 1, 30);
+    h.branch = mid(line, 31, 30);
+    h.address = mid(line, 61, 30);
+    h.locality1 = mid(line, 91, 30);
+    h.locality2 = mid(line, 121, 30);
+    h.locality3 = mid(line, 151, 30);
+    h.code1 = mid(line, 181, 10);
+    h.code2 = mid(line, 191, 10);
+    h.reorder_phone = mid(line, 201, 12);
+    h.reorder_note = mid(line, 213, 30);
+    print_at(app, 5, 17, app.highlight, pad(app.settings.current_seller_file, 12));
+    print_at(app, 5, 40, app.highlight, pad(h.name + blanks(38), 38));
+    print_at(app, 6, 40, app.highlight, pad(h.branch + blanks(38), 38));
+    return kOk;
+}
+
+void read_orders(App& app) {
+    RunState& run = app.run;
+    DayReader& day = run.day_file;
+    uint64_t order_pos = kOrderAreaOffset;
+    for (;;) {
+        app.errors.armed = true;  // from here on a failure no longer skips the day
+        run.order.clear_items();
+        uint64_t len = 0;
+        if (!run_guarded(app, [&] { return day.length(&len); })) return;
+        if (len <= order_pos) return;
+        if (!run_guarded(app, [&] { return day.seek(order_pos); })) return;
+        uint64_t next = order_pos;
+        if (day.at_end(len)) return;
+        if (!run_guarded(app, [&] { return day.read_line(&run.line); })) return;
+        next += kItemLineBytes;
+        if (run.line == kEndMarker) return;
+        if (!run.line.empty() && run.line[0] == kItemMarker) {
+            order_pos = next;  // an item line where an order line belongs: passed over
+            continue;
+        }
+        next += kOrderLineBytes - kItemLineBytes;
+        bool whole = parse_order(app, next);
+        order_pos = next;
+        if (!run.order.cancelled()) {
+            dispatch_order(app);
+            finish_order(app);
+        } else if (app.platform.process.termination_requested()) {
+            throw TerminationRequested{0};
+        }
+        if (!whole) return;  // the day file was closed when its reading was given up
+    }
+}
+
+bool parse_order(App& app, uint64_t& next) {
+    RunState& run = app.run;
+    OrderRecord& o = run.order;
+    o.line.swap(run.line);
+    if (!o.cancelled()) print_at(app, 24, 46, app.highlight, o.field(field::number));
+    bool whole = true;
+    for (int i = 1; i <= kMaxItems; ++i) {
+        if (!run_guarded(app, [&] { return run.day_file.read_line(&run.line); })) {
+            whole = false;
+            break;
+        }
+        if (run.line.empty() || run.line[0] != kItemMarker) break;
+        next += kItemLineBytes;
+        o.items[i - 1].assign(part(run.line, {6, 82}));
+        o.item_lines = i;
+    }
+    o.read_values();
+    return whole;
+}
+
+void dispatch_order(App& app) {
+    const Settings& s = app.settings;
+    count_order(app);
+    if (s.selected(kLabelsReport)) write_label(app);
+    if (s.selected(kOrdersReport)) write_invoice(app);
+    if (s.selected(kPickingReport)) accumulate_picking_lines(app);
+    if (s.selected(kCustomerReport)) write_customer_line(app);
+}
+
+}  // namespace qvx

@@ -1,0 +1,88 @@
+// The current order record: an order line and its item entries as read from a
+// day file, every field at its fixed columns, and the day file's path rule.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace qvx {
+
+inline constexpr char kItemMarker = '\xDD';  // first character of an item line
+inline constexpr std::string_view kCancelMark = "* CANCEL *";
+
+// Fixed layout of a day file.
+inline constexpr uint64_t kSellerHeaderOffset = 1050;
+inline constexpr uint64_t kOrderAreaOffset = 3644;
+inline constexpr uint64_t kOrderLineBytes = 706;  // 704 characters and the line end
+inline constexpr uint64_t kItemLineBytes = 91;    // 89 characters and the line end
+inline constexpr int kMaxItems = 100;
+
+// A field of the order line: 1-based first column and width.
+struct FieldSpan {
+    uint16_t col, width;
+};
+
+namespace field {
+inline constexpr FieldSpan number{1, 10}, reference{15, 12}, bill_reference{27, 10},
+    ship_pay1{37, 22}, ship_pay2{59, 22}, ship_code1{261, 10}, ship_code2{271, 10},
+    ship_phone{281, 12}, ship_phone2{293, 12}, bill_code1{485, 10}, bill_code2{495, 10},
+    bill_phone{505, 12}, bill_phone2{517, 12}, unused1{529, 22}, ship_pay3{551, 22},
+    payment{573, 4}, unused2{577, 12}, unused3{589, 22}, bill_extra{611, 22},
+    item_count{633, 6}, subtotal{639, 10}, discount{649, 9}, sales_tax{658, 9},
+    shipping{667, 9}, total{676, 10}, cash_paid{686, 9}, change{695, 9};
+// Ship-to and bill-to lines 1 to 6, 30 characters each.
+inline constexpr FieldSpan ship(int n) { return {static_cast<uint16_t>(81 + 30 * (n - 1)), 30}; }
+inline constexpr FieldSpan bill(int n) { return {static_cast<uint16_t>(305 + 30 * (n - 1)), 30}; }
+}  // namespace field
+
+// Fields of an item entry (columns within the entry).
+namespace entry_field {
+inline constexpr FieldSpan code{1, 12}, description{15, 22}, quantity{39, 3}, price{44, 8},
+    extension{54, 9};
+}
+
+// The text at a field's columns; shorter or empty when s is shorter.
+inline std::string_view part(std::string_view s, FieldSpan f) {
+    size_t from = f.col - 1u;
+    if (from >= s.size()) return {};
+    return s.substr(from, f.width);
+}
+
+// An entry is used when its item code is not all blanks.
+inline bool entry_used(std::string_view entry) {
+    for (size_t i = 0; i < 12 && i < entry.size(); ++i)
+        if (entry[i] != ' ') return true;
+    return false;
+}
+// A comment line: the entry's first two characters occur in markers at a
+// 1-based position of at least min_pos (the first occurrence counts).
+inline bool is_comment_entry(std::string_view entry, std::string_view markers, size_t min_pos) {
+    size_t at = markers.find(entry.substr(0, 2));
+    return at != std::string_view::npos && at + 1 >= min_pos;
+}
+
+struct OrderRecord {
+    Text line;  // the order line as read
+    std::array<Text, kMaxItems> items;  // slots 1 to item_lines hold item entries
+    int item_lines = 0;
+    Text change_amount;  // the change field's absolute value, right-aligned in 9
+    // Values read from the fields once per order (every step reads them alike).
+    std::array<float, kMaxItems> quantity{}, extension{};  // of item slots 1 to item_lines
+    float shipping = 0, sales_tax = 0, discount = 0, total = 0, change = 0;
+
+    std::string_view field(FieldSpan f) const { return part(line, f); }
+    // Item entry e (1 to 100); slots the order does not fill hold the blank item entry.
+    std::string_view entry(int e) const;
+    bool cancelled() const { return field(field::number) == kCancelMark; }
+    void clear_items() { item_lines = 0; }
+    // Reads the values above and builds the change amount text from the fields.
+    void read_values();
+};
+
+// The day file of a seller file: year (4 digits) + "\" + the seller file up to
+// and including its first dot (nothing without a dot) + base-36 month + 2-digit day.
+Text day_file_path(std::string_view seller_file, int month, int day, int year);
+
+}  // namespace qvx

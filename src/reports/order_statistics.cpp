@@ -1,0 +1,51 @@
+// Counting one order into the seller and run statistics.
+#include "reports/order_statistics.h"
+
+#include "core/app.h"
+#include "core/constants.h"
+#include "core/number.h"
+#include "engine/status_panel.h"
+#include "reports/report_numbers.h"
+#include "screen/print.h"
+
+namespace qvx {
+
+void count_order(App& app) {
+    print_at(app, 24, 66, app.highlight, "STATUS CHECK");
+    const OrderRecord& o = app.run.order;
+    Statistics& s = app.run.seller_stats;
+    Statistics& r = app.run.run_stats;
+    const float shipping = o.shipping, tax = o.sales_tax, discount = o.discount;
+    money_sum(s.shipping, shipping);
+    money_sum(r.shipping, shipping);
+    money_sum(s.taxes, tax);
+    money_sum(r.taxes, tax);
+    money_sum(s.discounts, discount);
+    money_sum(r.discounts, discount);
+    s.orders += 1;
+    r.orders += 1;
+    if (o.field(field::payment) != "    ") s.card_sales += o.total;
+    bool counted = false;
+    for (int e = 1; e <= kMaxItems; ++e) {
+        std::string_view entry = o.entry(e);
+        if (!entry_used(entry)) break;
+        counted = true;
+        if (is_comment_entry(entry, kStatsCommentMarkers, 1)) {
+            s.comment_lines += 1;
+            r.comment_lines += 1;
+            continue;
+        }
+        s.item_lines += 1;
+        r.item_lines += 1;
+        float q = o.quantity[e - 1], x = o.extension[e - 1];
+        quantity_sum(s.quantity, q);
+        quantity_sum(r.quantity, q);
+        money_sum(s.subtotal, x);
+        money_sum(r.subtotal, x);
+    }
+    // The panel is refreshed after every used entry; what it shows after the
+    // last one is the order's final figures.
+    if (counted && app.settings.selected(kStatusReport)) note_run_statistics(app);
+}
+
+}  // namespace qvx

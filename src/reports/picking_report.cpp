@@ -1,0 +1,110 @@
+// The picking file's header and the merge of each order's items.
+#include "reports/picking_report.h"
+
+#include <array>
+#include <cstring>
+
+#include "core/app.h"
+#include "core/constants.h"
+#include "core/number.h"
+#include "engine/report_output.h"
+#include "reports/report_numbers.h"
+#include "screen/keyboard.h"
+#include "screen/print.h"
+
+namespace qvx {
+
+namespace {
+
+constexpr FieldSpan kLineQuantity{39, 6}, kLineAmount{57, 10};
+
+// Copies text into n columns at p, padded with blanks.
+char* put_padded(char* p, std::string_view text, size_t n) {
+    size_t k = std::min(text.size(), n);
+    std::memcpy(p, text.data(), k);
+    std::memset(p + k, ' ', n - k);
+    return p + n;
+}
+
+std::string_view key_code(const char* line) { return {line, 12}; }
+std::string_view key_price(const char* line) { return {line + 46, 8}; }
+
+}  // namespace
+
+Text creation_date_text(App& app) {
+    return pad(trim_left(long_date_text(app.platform.clock.date())), 21);
+}
+
+void write_picking_header(App& app) {
+    const Settings& s = app.settings;
+    const Text stars(38, '*');
+    const Text lines[] = {
+        stars,
+        "* " + blanks(10) + "PICKING REPORT" + blanks(10) + " *",
+        "*  Created on: " + creation_date_text(app) + " *",
+        "*       by: " + pad(s.user_name(), 24) + " *",
+        "*  Orders: " + pad(s.starting_date, 10) + " to " + pad(s.ending_date, 10) + "  *",
+        "*  Seller: " + pad(s.current_seller_file, 26) + "*",
+        stars,
+        "ITEM" + blanks(10) + "DESCRIPTION" + blanks(16) + "QTY" + blanks(5) + "PRICE" +
+            blanks(4) + "EXTENDED",
+        Text(66, '-'),
+    };
+    Text header;
+    for (const Text& l : lines) header += l + "\r\n";
+    Text path = output_path(app, s.report_name(kPickingReport));
+    write_file(app, path, header);
+    app.run.files.picking.start(path);
+    app.run.files.picking.set_budget(app.run.picking_budget);
+}
+
+void accumulate_picking_lines(App& app) {
+    print_at(app, 24, 66, app.highlight, pad(app.settings.report_name(kPickingReport), 12));
+    PickingTable& table = app.run.files.picking;
+    const OrderRecord& o = app.run.order;
+    // The order's lines, keys first: the lines that the keys name are brought
+    // towards the cache for all entries before the first is merged.
+    std::array<std::array<char, PickingTable::kLineBytes>, kMaxItems> lines;
+    std::array<uint32_t, kMaxItems> hashes;
+    int n = 0;
+    for (; n < kMaxItems; ++n) {
+        std::string_view entry = o.entry(n + 1);
+        if (!entry_used(entry)) break;
+        char* line = lines[n].data();
+        char* p = put_padded(line, part(entry, entry_field::code), 12);
+        p = put_padded(p, "  ", 2);
+        put_padded(p, part(entry, entry_field::description), 22);
+        put_padded(line + 46, part(entry, entry_field::price), 8);
+        hashes[n] = PickingTable::key_hash(key_code(line), key_price(line));
+        table.prefetch_slot(hashes[n]);
+    }
+    for (int k = 0; k < n; ++k) table.prefetch_line(hashes[k]);
+    for (int k = 0; k < n; ++k) {
+        // Comment lines are never written; looking them up changes nothing.
+        if (is_comment_entry(o.entry(k + 1), kPickCommentMarkers, 2)) continue;
+        char* line = lines[k].data();
+        int64_t i = table.find(app, hashes[k], key_code(line), key_price(line));
+        if (i == -2) continue;  // the file could not be read and the user gave up
+        float quantity = o.quantity[k], amount = o.extension[k];
+        if (i >= 0) {
+            // The running figures are what the line shows, read back exactly
+            // as printed (a too-wide figure has been cut there).
+            std::string_view old(table.line(static_cast<uint64_t>(i)), PickingTable::kLineBytes);
+            quantity_sum(quantity, field_number(part(old, kLineQuantity)));
+            money_sum(amount, field_number(part(old, kLineAmount)));
+        }
+        Text figures = "  ";  // short texts: no allocation
+        append_quantity(figures, quantity, 6);
+        figures += "  ";
+        std::memcpy(line + 36, figures.data(), figures.size());  // columns 37-46
+        std::memcpy(line + 54, "  ", 2);
+        Text amount_text;
+        append_money(amount_text, amount, 10, 10);
+        std::memcpy(line + 56, amount_text.data(), 10);
+        std::memcpy(line + 66, "\r\n", 2);
+        table.put(i, line);
+    }
+    print_at(app, 24, 66, app.highlight, blanks(12));
+}
+
+}  // namespace qvx

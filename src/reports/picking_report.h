@@ -1,0 +1,18 @@
+// The picking report: one line per distinct item code and unit price with the
+// quantity and amount to pull, kept up to date in place in the picking file.
+#pragma once
+#include "core/text.h"
+
+namespace qvx {
+
+struct App;
+
+// The current date in long form, leading blanks removed, padded to 21.
+Text creation_date_text(App& app);
+
+// Creates the picking file anew with its 416-byte header.
+void write_picking_header(App& app);
+// Merges the current order's item entries into the picking file.
+void accumulate_picking_lines(App& app);
+
+}  // namespace qvx

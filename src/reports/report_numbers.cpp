@@ -1,0 +1,127 @@
+// Fast forms of reading a field, the money masks and the quantity text.
+#include "reports/report_numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "core/number.h"
+
+namespace qvx {
+
+namespace {
+
+// Right-aligns the len characters at p in n columns (the last n characters
+// of n blanks followed by them) and appends them.
+void append_right(Text& out, const char* p, size_t len, size_t n) {
+    if (len >= n) {
+        out.append(p + (len - n), n);
+    } else {
+        out.append(n - len, ' ');
+        out.append(p, len);
+    }
+}
+
+// Decimal digits of u, written backwards from end; returns the first character.
+char* digits_back(char* end, uint64_t u) {
+    do {
+        *--end = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    return end;
+}
+
+constexpr double kFastCentsLimit = 1e15;  // well inside exact integers of a double
+
+}  // namespace
+
+float field_number(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    size_t start = i;
+    bool point = false, digits = false;
+    uint64_t m = 0;
+    int frac = 0, count = 0;
+    for (; i < n; ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (count < 19) {
+                m = m * 10 + static_cast<uint64_t>(c - '0');
+                if (m) ++count;
+                frac += point;
+            } else {
+                count = 99;
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0.0f;
+    // Digits that a float holds exactly over a power of ten that it holds
+    // exactly: one correctly rounded division gives the correctly rounded value.
+    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (count <= 19 && m < (1u << 24) && frac <= 10) {
+        float v = static_cast<float>(m) / kPow10[frac];
+        return neg ? -v : v;
+    }
+    float v = 0;
+    auto r = std::from_chars(s.data() + start, s.data() + i, v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != s.data() + i) return read_field(s);
+    return neg ? -v : v;
+}
+
+void append_money(Text& out, float v, size_t mask_width, size_t n) {
+    double cents = std::nearbyint(static_cast<double>(v) * 100.0);
+    if (!(std::fabs(cents) < kFastCentsLimit)) {
+        std::string mask(mask_width, '#');
+        mask[mask_width - 3] = '.';
+        out += money_text(v, mask, n);
+        return;
+    }
+    char buf[32];
+    char* end = buf + sizeof buf;
+    uint64_t u = static_cast<uint64_t>(std::fabs(cents));
+    char* p = digits_back(end, u % 100 + 100);  // always two decimals
+    *p = '.';                                   // overwrites the leading "1"
+    p = digits_back(p, u / 100);
+    if (cents < 0) *--p = '-';
+    size_t len = static_cast<size_t>(end - p);
+    if (len > mask_width) {
+        *--p = '%';
+        ++len;
+    }
+    append_right(out, p, len, n);
+}
+
+Text money(float v, size_t mask_width, size_t n) {
+    Text t;
+    append_money(t, v, mask_width, n);
+    return t;
+}
+
+void append_quantity(Text& out, float q, size_t n) {
+    if (q == std::floor(q) && std::fabs(q) < 1e7f) {
+        char buf[16];
+        char* end = buf + sizeof buf;
+        char* p = digits_back(end, static_cast<uint64_t>(std::fabs(q)));
+        if (q < 0) *--p = '-';
+        append_right(out, p, static_cast<size_t>(end - p), n);
+        return;
+    }
+    out += right_align(quantity_text(q), n);
+}
+
+Text quantity_field(float q, size_t n) {
+    Text t;
+    append_quantity(t, q, n);
+    return t;
+}
+
+Text count_field(float c, size_t n) { return right_align(number_text(c), n); }
+
+}  // namespace qvx

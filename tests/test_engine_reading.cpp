@@ -1,0 +1,134 @@
+// Reading day files: the seller header copy, the order walk by byte counts,
+// cancelled orders, stray lines, the 100-item limit and damaged files.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/constants.h"
+#include "engine/order_reading.h"
+#include "engine/start_run.h"
+#include "test_engine_support.h"
+
+using namespace qvx;
+using namespace qvx::test;
+
+namespace {
+
+struct Walk {
+    RunFixture f;
+    // Runs START over one day file holding these bytes; labels record the orders.
+    void run(const Text& bytes) {
+        f.select({kLabelsReport});
+        f.fp.dir.write("1994/ACME.A03", bytes);
+        run_start(f.app);
+    }
+    float orders() const { return f.app.run.run_stats.orders; }
+    float item_lines() const { return f.app.run.run_stats.item_lines; }
+    Text labels() const { return f.file("OUTPUT.DIR/ACME.LBL"); }
+};
+
+TestOrder numbered(const char* number, const char* name, int items) {
+    TestOrder o(number);
+    o.set(field::ship(1), name);
+    for (int i = 1; i <= items; ++i) o.item("C" + std::to_string(i), "ITEM", "1", "1.00", "1.00");
+    return o;
+}
+
+}  // namespace
+
+TEST(OrderReading, DayFilePathsUseBase36MonthsAndTwoDigitDays) {
+    struct Case { int m, d, y; const char* path; } cases[] = {
+        {10, 3, 1994, "1994\\SHOP.A03"}, {12, 31, 1995, "1995\\SHOP.C31"}, {1, 1, 1996, "1996\\SHOP.101"}};
+    for (auto& c : cases) EXPECT_EQ(day_file_path("SHOP.SLR    ", c.m, c.d, c.y), c.path);
+    EXPECT_EQ(day_file_path("NODOT", 12, 25, 1994), "1994\\C25");
+}
+
+TEST(OrderReading, WalksOrderRecordsByTheirByteCounts) {
+    struct Case {
+        const char* what;
+        Text bytes;
+        float orders, item_lines;
+        const char* first_label;  // ship-to line 1 of the first label, "" for none
+    };
+    TestOrder cancelled = numbered("* CANCEL *", "CANCELLED", 2);
+    Text stray = TestOrder::item_line(item_entry("STRAY", "X", "9", "9.00", "81.00"));
+    Text short_file = day_file({});
+    short_file.resize(3644);
+    Case cases[] = {
+        {"exactly 3644 bytes", short_file, 0, 0, ""},
+        {"end line first", day_file({}), 0, 0, ""},
+        {"three items then the end line", day_file({numbered("4A30000001", "ONE", 3)}), 1, 3, "ONE"},
+        {"cancelled, then a valid order", day_file({cancelled, numbered("4A30000002", "TWO", 1)}), 1, 1, "TWO"},
+        {"100 items, then the next order", day_file({numbered("4A30000001", "ONE", 100), numbered("4A30000002", "TWO", 2)}), 2, 102, "ONE"},
+        {"a stray item line where an order belongs", day_file({}).substr(0, 3644) + stray +
+             numbered("4A30000003", "THREE", 1).bytes() + "<< END >>\r\n", 1, 1, "THREE"},
+        {"too short for the seller header", Text(1000, '#'), 0, 0, ""},
+    };
+    for (auto& c : cases) {
+        Walk w;
+        w.run(c.bytes);
+        EXPECT_EQ(w.orders(), c.orders) << c.what;
+        EXPECT_EQ(w.item_lines(), c.item_lines) << c.what;
+        EXPECT_EQ(w.labels().substr(0, w.labels().find(' ')), c.first_label) << c.what;
+        EXPECT_EQ(w.f.app.errors.state, 0) << c.what;  // no failure reported
+    }
+}
+
+TEST(OrderReading, CancelledOrdersAreNotShownAndTheNextKeepsItsOwnItems) {
+    Walk w;
+    w.f.select({kPickingReport});
+    w.run(day_file({numbered("* CANCEL *", "X", 3), numbered("4A30000002", "TWO", 1)}));
+    EXPECT_EQ(row_text(w.f.app.screen, 24).substr(46, 10), "4A30000002");
+    Text pik = w.f.file("OUTPUT.DIR/ACME.PIK");
+    EXPECT_EQ(pik.substr(416, 4), "C1  ");
+    EXPECT_EQ(pik.substr(416 + 68, 5), "-----");  // one line only: the block follows
+}
+
+TEST(OrderReading, SellerHeaderComesFromTheDayFileAndTheChangeTextIsItsAbsoluteValue) {
+    Walk w;
+    TestOrder due = numbered("4A30000001", "ONE", 0);
+    due.amount(field::change, "-7.25");
+    w.run(day_file({due}, true, seller_header_line("NORTHERN TRADING", "EAST BRANCH")));
+    EXPECT_EQ(w.f.app.settings.header.name, pad("NORTHERN TRADING", 30));
+    EXPECT_EQ(w.f.app.settings.header.reorder_note, pad("ASK FOR PAT", 30));
+    EXPECT_EQ(row_text(w.f.app.screen, 5).substr(40, 38), pad("NORTHERN TRADING", 38));
+    EXPECT_EQ(row_text(w.f.app.screen, 6).substr(40, 38), pad("EAST BRANCH", 38));
+    EXPECT_EQ(w.f.app.run.order.change_amount, "     7.25");
+    OrderRecord zero;
+    zero.line = numbered("4A30000002", "TWO", 0).line;
+    zero.read_values();
+    EXPECT_EQ(zero.change_amount, "     0.00");
+}
+
+TEST(OrderReading, AFileEndingInsideAnOrderGoesToTheErrorHandling) {
+    Walk w;
+    Text bytes = day_file({numbered("4A30000001", "ONE", 2)}, false);  // no end line
+    w.f.fp.keyboard.type("\tx");  // TAB gives the read up, any key after the alert
+    w.run(bytes);
+    EXPECT_EQ(w.f.fp.sound.alerts, 1);
+    EXPECT_NE(row_text(w.f.app.screen, 24).find("Function Canceled. Data Not Saved."), Text::npos);
+    // The order and its two item lines were read whole, so the order counts.
+    EXPECT_EQ(w.orders(), 1);
+    EXPECT_EQ(w.item_lines(), 2);
+}
+
+TEST(OrderReading, GarbageAndBinaryDayFilesEndInBoundedWork) {
+    std::mt19937 g(7);
+    Text binary(3 << 20, '\0');
+    for (char& c : binary) c = static_cast<char>(g());
+    Text no_line_ends = day_file({}).substr(0, 3644) + Text(2 << 20, 'A');
+    for (const Text& body : {binary, no_line_ends}) {
+        Walk w;
+        // Every wait is answered: TAB gives a failing read up, then any key.
+        bool tab = true;
+        w.f.fp.keyboard.on_idle = [&] {
+            w.f.fp.keyboard.type(tab ? "\t" : "x");
+            tab = !tab;
+        };
+        Text bytes = body;
+        bytes.replace(1050, 244, seller_header_line() + "\r\n");
+        w.run(bytes);
+        EXPECT_LE(w.f.app.run.line.size(), DayReader::kMaxLine);
+        EXPECT_LE(w.orders(), static_cast<float>(bytes.size() / 706 + 1));
+    }
+}

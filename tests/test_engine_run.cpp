@@ -1,0 +1,258 @@
+// The START run: calendar days of the range, sellers one after another, the
+// output directories, the day-file guard, the pause, failures and interruption.
+#include <gtest/gtest.h>
+
+#include "core/constants.h"
+#include "engine/start_run.h"
+#include "test_engine_support.h"
+
+using namespace qvx;
+using namespace qvx::test;
+
+namespace {
+
+// A day file holding one order whose ship-to line 1 names the day.
+void day_with_order(RunFixture& f, const std::string& path, const std::string& name) {
+    TestOrder o("4A30000001");
+    o.set(field::ship(1), name).item("W100", "WIDGET", "1", "2.00", "2.00");
+    f.fp.dir.write(path, day_file({o}));
+}
+
+// The names on the labels, in the order written.
+std::vector<Text> label_names(const Text& lbl) {
+    std::vector<Text> names;
+    for (size_t at = 0; at < lbl.size();) {
+        names.push_back(trim_right(lbl.substr(at, 30)));
+        for (int l = 0; l < 6; ++l) at = lbl.find("\r\n", at) + 2;
+    }
+    return names;
+}
+
+// An invoice page with one item: 42 lines of 79 characters and their line
+// ends, but the heading and the item line are 73 characters long.
+constexpr size_t kOneItemPage = 42 * 81 - 2 * 6;
+
+size_t count(const Text& s, const Text& what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != Text::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(StartRun, EveryCalendarDayOfTheRangeWithThirtyOneDayMonths) {
+    struct Case {
+        const char* from;
+        const char* to;
+        std::vector<const char*> visited;  // the days of 1995 read, as base-36 month + day
+    } cases[] = {
+        {"01-30-1995", "02-02-1995", {"130", "131", "201", "202"}},
+        {"02-27-1995", "03-01-1995", {"227", "228", "229", "230", "231", "301"}},
+        {"02-02-1995", "01-30-1995", {"202"}},  // a start after the end reads the start once
+        {"12-31-1995", "12-31-1995", {"C31"}},
+    };
+    const char* all[] = {"129", "130", "131", "201", "202", "203", "226", "227", "228", "229", "230",
+                         "231", "301", "302", "C31"};
+    for (auto& c : cases) {
+        RunFixture f;
+        f.select({kLabelsReport});
+        f.app.settings.starting_date = c.from;
+        f.app.settings.ending_date = c.to;
+        for (const char* d : all) day_with_order(f, std::string("1995/ACME.") + d, d);
+        run_start(f.app);
+        std::vector<Text> expected(c.visited.begin(), c.visited.end());
+        EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), expected) << c.from << " " << c.to;
+    }
+}
+
+TEST(StartRun, MissingDayFilesAreSkippedSilentlyAndLeaveThePreparedFiles) {
+    RunFixture f;
+    f.select({kLabelsReport, kOrdersReport, kPickingReport, kCustomerReport, kSourceReport});
+    f.app.settings.ending_date = "11-05-1995";  // no year directory for 1995 either
+    f.fp.dir.write("1994/ACME.A04", "too short");
+    run_start(f.app);
+    EXPECT_EQ(f.app.errors.state, 0);
+    EXPECT_EQ(f.fp.sound.alerts, 0);
+    EXPECT_EQ(f.file("OUTPUT.DIR/ACME.LBL"), "");
+    EXPECT_EQ(f.file("OUTPUT.DIR/ACME.ORD"), "");
+    EXPECT_TRUE(f.fp.dir.exists("OUTPUT.DIR/ACME.SRC"));
+    EXPECT_FALSE(f.fp.dir.exists("OUTPUT.DIR/ACME.TAX"));
+    EXPECT_EQ(count(f.file("OUTPUT.DIR/ACME.PIK"), "\r\n"), 9u + 12);
+    EXPECT_EQ(count(f.file("OUTPUT.DIR/ACME.CMR"), "\r\n"), 9u + 10);
+    EXPECT_FALSE(f.fp.dir.exists("OUTPUT.DIR/OUTPUT.ORD"));  // made, then cleared as an old report
+}
+
+TEST(StartRun, AllSellersInFileListOrderWithACombinedOrderFile) {
+    RunFixture f;
+    f.select({kOrdersReport, kPickingReport, kStatusReport});
+    f.all_sellers({"ACME.SLR", "BAYSIDE.SLR", "CEDAR.SLR"});
+    for (const char* s : {"ACME", "BAYSIDE", "CEDAR", "DELTA"})
+        day_with_order(f, std::string("1994/") + s + ".A03", s);
+    f.fp.dir.write("OUTPUT.DIR/OLD.PIK", "old report");
+    f.fp.keyboard.type("x");
+    run_start(f.app);
+    EXPECT_FALSE(f.fp.dir.exists("OUTPUT.DIR/OLD.PIK"));
+    for (const char* s : {"ACME", "BAYSIDE", "CEDAR"}) {
+        Text pik = f.file(std::string("OUTPUT.DIR/") + s + ".PIK");
+        EXPECT_NE(pik.find("*  Seller: " + pad(std::string(s) + ".SLR", 26) + "*"), Text::npos) << s;
+        EXPECT_NE(pik.find("Number of Orders:         1"), Text::npos) << s;  // its own orders only
+        EXPECT_EQ(f.file(std::string("OUTPUT.DIR/") + s + ".ORD").size(), kOneItemPage) << s;
+    }
+    EXPECT_FALSE(f.fp.dir.exists("OUTPUT.DIR/DELTA.PIK"));  // position 5 is blank
+    Text combined = f.file("OUTPUT.DIR/OUTPUT.ORD");
+    EXPECT_EQ(combined, f.file("OUTPUT.DIR/ACME.ORD") + f.file("OUTPUT.DIR/BAYSIDE.ORD") +
+                            f.file("OUTPUT.DIR/CEDAR.ORD"));
+    EXPECT_EQ(row_text(f.app.screen, 17).substr(68, 9), "        3");  // run orders over all sellers
+    EXPECT_EQ(f.app.settings.current_seller_file, "CEDAR.SLR   ");  // the last one stays
+    EXPECT_EQ(f.app.errors.state, 0);  // the directory did not exist before: nothing to clear
+}
+
+TEST(StartRun, PerSellerDirectoriesAlsoInASecondRunAndNoCombinedFile) {
+    RunFixture f;
+    f.select({kOrdersReport, kLabelsReport});
+    f.all_sellers({"ACME.SLR", "BAYSIDE.SLR"});
+    f.app.settings.designated_output_dir = "*.DIR";
+    f.app.settings.output_dir = "*.DIR";
+    day_with_order(f, "1994/ACME.A03", "ACME");
+    day_with_order(f, "1994/BAYSIDE.A03", "BAYSIDE");
+    for (int run = 1; run <= 2; ++run) {
+        run_start(f.app);
+        EXPECT_EQ(label_names(f.file("ACME.DIR/ACME.LBL")), std::vector<Text>{"ACME"}) << run;
+        EXPECT_EQ(label_names(f.file("BAYSIDE.DIR/BAYSIDE.LBL")), std::vector<Text>{"BAYSIDE"}) << run;
+        // Each page goes to the seller's own order file only.
+        EXPECT_EQ(f.file("ACME.DIR/ACME.ORD").size(), kOneItemPage) << run;
+        EXPECT_EQ(f.file("BAYSIDE.DIR/BAYSIDE.ORD").size(), kOneItemPage) << run;
+        EXPECT_EQ(f.app.settings.output_dir, "BAYSIDE.DIR ") << run;
+    }
+}
+
+TEST(StartRun, SingleSellerClearsOldReportsAtTheSellerStartInItsOwnDirectory) {
+    RunFixture f;
+    f.select({kLabelsReport});
+    f.app.settings.output_dir = "ACME.DIR    ";  // the seller-named directory
+    for (const char* old : {"ACME.ORD", "OTHER.PIK", "NOTES.TXT"}) f.fp.dir.write(std::string("ACME.DIR/") + old, "x");
+    day_with_order(f, "1994/ACME.A03", "ACME");
+    run_start(f.app);
+    EXPECT_FALSE(f.fp.dir.exists("ACME.DIR/ACME.ORD"));
+    EXPECT_FALSE(f.fp.dir.exists("ACME.DIR/OTHER.PIK"));
+    EXPECT_TRUE(f.fp.dir.exists("ACME.DIR/NOTES.TXT"));
+    EXPECT_EQ(label_names(f.file("ACME.DIR/ACME.LBL")), std::vector<Text>{"ACME"});
+    // "*.DIR" names no directory of its own with one seller: the seller's is used.
+    RunFixture g;
+    g.select({kLabelsReport});
+    g.app.settings.output_dir = g.app.settings.designated_output_dir = "*.DIR";
+    day_with_order(g, "1994/ACME.A03", "ACME");
+    run_start(g.app);
+    EXPECT_EQ(label_names(g.file("ACME.DIR/ACME.LBL")), std::vector<Text>{"ACME"});
+}
+
+TEST(StartRun, AKeyPausesBetweenDaysAndQuitStillClosesTheSeller) {
+    struct Case { const char* answer; size_t days_read; size_t sellers; } cases[] = {
+        {"c", 3, 2}, {"\r", 3, 2}, {"q", 1, 1}, {"\t", 1, 1}};
+    for (auto& c : cases) {
+        RunFixture f;
+        f.select({kLabelsReport, kPickingReport});
+        f.all_sellers({"ACME.SLR", "BAYSIDE.SLR"});
+        f.app.settings.ending_date = "10-05-1994";
+        for (const char* d : {"A03", "A04", "A05"}) {
+            day_with_order(f, std::string("1994/ACME.") + d, d);
+            day_with_order(f, std::string("1994/BAYSIDE.") + d, d);
+        }
+        bool asked = false;
+        f.fp.keyboard.type("p");  // waiting when the first day is done
+        f.fp.keyboard.on_idle = [&] {
+            if (!asked && row_text(f.app.screen, 24).find("PAUSED.") == 1) {
+                asked = true;
+                EXPECT_EQ(f.app.screen.attr_at(24, 1), 135);
+                EXPECT_EQ(row_text(f.app.screen, 24).substr(9, 23), "Continue or Quit? (C/Q)");
+                // Everything read so far is on disk while the question waits.
+                EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), std::vector<Text>{"A03"});
+                f.fp.keyboard.type(c.answer);
+            }
+        };
+        run_start(f.app);
+        EXPECT_TRUE(asked) << c.answer;
+        EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")).size(), c.days_read) << c.answer;
+        EXPECT_EQ(f.fp.dir.exists("OUTPUT.DIR/BAYSIDE.LBL"), c.sellers == 2) << c.answer;
+        EXPECT_NE(f.file("OUTPUT.DIR/ACME.PIK").find("<< END >>"), Text::npos) << c.answer;
+    }
+}
+
+TEST(StartRun, AFailingWriteIsRetriedAndAGivenUpOneLeavesWholeOrdersOnly) {
+    auto two_days = [](RunFixture& f) {
+        f.select({kLabelsReport, kOrdersReport, kPickingReport});
+        f.app.settings.ending_date = "10-04-1994";
+        for (const char* d : {"A03", "A04"}) {
+            std::vector<TestOrder> v;
+            for (int n = 0; n < 2; ++n)
+                v.push_back(TestOrder("4A3000000" + std::to_string(n))
+                                .set(field::ship(1), std::string(d) + " CUSTOMER " + std::to_string(n))
+                                .item("W100", "WIDGET", "1", "2.00", "2.00"));
+            f.fp.dir.write(std::string("1994/ACME.") + d, day_file(v));
+        }
+    };
+    RunFixture clean;
+    two_days(clean);
+    run_start(clean.app);
+    ASSERT_EQ(clean.file("OUTPUT.DIR/ACME.ORD").size(), 4 * kOneItemPage);
+
+    // A disk that is full for a while: the write is retried until it succeeds.
+    RunFixture retried;
+    two_days(retried);
+    retried.fp.fs.fail(FsOp::Write, kDiskFull, "ACME.ORD", 3);
+    run_start(retried.app);
+    EXPECT_NE(row_text(retried.app.screen, 24).find("Waiting for Access..."), Text::npos);
+    for (const char* ext : {"LBL", "ORD", "PIK"})
+        EXPECT_EQ(retried.file(std::string("OUTPUT.DIR/ACME.") + ext),
+                  clean.file(std::string("OUTPUT.DIR/ACME.") + ext)) << ext;
+
+    // The disk fills after a pause and the user gives the write up: the order
+    // file keeps the whole pages written before, the other files are complete.
+    RunFixture cancelled;
+    two_days(cancelled);
+    cancelled.fp.keyboard.type("p");
+    bool paused = false;
+    cancelled.fp.keyboard.on_idle = [&] {
+        if (paused || row_text(cancelled.app.screen, 24).find("PAUSED.") != 1) return;
+        paused = true;
+        cancelled.fp.fs.fail(FsOp::Write, kDiskFull, "ACME.ORD");
+        cancelled.fp.keyboard.type("c\tx");  // continue; TAB on the failure; a key after the alert
+    };
+    run_start(cancelled.app);
+    EXPECT_TRUE(paused);
+    EXPECT_NE(row_text(cancelled.app.screen, 24).find("Function Canceled. Data Not Saved."), Text::npos);
+    EXPECT_EQ(cancelled.file("OUTPUT.DIR/ACME.ORD"), clean.file("OUTPUT.DIR/ACME.ORD").substr(0, 2 * kOneItemPage));
+    EXPECT_EQ(cancelled.file("OUTPUT.DIR/ACME.LBL"), clean.file("OUTPUT.DIR/ACME.LBL"));
+    EXPECT_EQ(cancelled.file("OUTPUT.DIR/ACME.PIK"), clean.file("OUTPUT.DIR/ACME.PIK"));
+}
+
+TEST(StartRun, ATerminationRequestLeavesWholeOrdersWritten) {
+    RunFixture f;
+    f.select({kLabelsReport, kOrdersReport, kPickingReport, kCustomerReport});
+    std::vector<TestOrder> v;
+    for (int n = 0; n < 3; ++n) v.push_back(TestOrder("4A3000000" + std::to_string(n)).item("W1", "W", "1", "1.00", "1.00"));
+    f.fp.dir.write("1994/ACME.A03", day_file(v));
+    f.fp.process.terminate = true;  // arrives while the first order is read
+    EXPECT_THROW(run_start(f.app), TerminationRequested);
+    EXPECT_EQ(count(f.file("OUTPUT.DIR/ACME.LBL"), "\r\n"), 6u);
+    EXPECT_EQ(f.file("OUTPUT.DIR/ACME.ORD").size(), kOneItemPage);
+    EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK").size(), 416u + 68);
+    EXPECT_EQ(count(f.file("OUTPUT.DIR/ACME.CMR"), "\r\n"), 9u + 1);
+}
+
+TEST(StartRun, ASellerNameThatLeadsOutsideIsAMissingSellerFile) {
+    RunFixture f;
+    f.select({kLabelsReport});
+    f.app.settings.current_seller_file = "SUB\\ACME.SLR";  // as a session file may name it
+    build_output_names(f.app);
+    default_output_directory(f.app);
+    EXPECT_EQ(f.app.settings.output_dir, "ACME.DIR    ");
+    day_with_order(f, "1994/SUB/ACME.A03", "NOT READ");
+    run_start(f.app);
+    EXPECT_EQ(f.app.run.run_stats.orders, 0);
+    EXPECT_EQ(f.file("ACME.DIR/ACME.LBL"), "");
+    f.app.settings.current_seller_file = "\\TMP\\X.SLR";
+    build_output_names(f.app);
+    default_output_directory(f.app);
+    EXPECT_EQ(f.app.settings.output_dir, "X.DIR       ");
+}

@@ -1,0 +1,122 @@
+// Prepaid invoice pages: ten entries a page, continuation markers, totals on
+// the last page, the change or amount due, overlay writes that cut at column 79.
+#include <gtest/gtest.h>
+
+#include "engine/start_run.h"
+#include "reports/invoice.h"
+#include "test_engine_support.h"
+
+using namespace qvx;
+using namespace qvx::test;
+
+namespace {
+
+// The pages of one order as written by a run: each a vector of 42 lines.
+std::vector<std::vector<Text>> invoice_pages(const TestOrder& order, RunFixture& f) {
+    f.select({kOrdersReport});
+    f.fp.dir.write("1994/ACME.A03", day_file({order}));
+    run_start(f.app);
+    Text ord = f.file("OUTPUT.DIR/ACME.ORD");
+    std::vector<Text> lines;
+    for (size_t at = 0, end; (end = ord.find("\r\n", at)) != Text::npos; at = end + 2)
+        lines.push_back(ord.substr(at, end - at));
+    std::vector<std::vector<Text>> pages;
+    for (size_t i = 0; i + 42 <= lines.size(); i += 42)
+        pages.emplace_back(lines.begin() + i, lines.begin() + i + 42);
+    EXPECT_EQ(lines.size() % 42, 0u);
+    return pages;
+}
+
+TestOrder with_items(int n) {
+    TestOrder o("4A30000001");
+    for (int i = 1; i <= n; ++i) o.item("CODE" + std::to_string(i), "THING", "1", "2.00", "2.00");
+    return o;
+}
+
+bool blank_lines(const std::vector<Text>& page, int from, int to) {
+    for (int l = from; l <= to; ++l)
+        if (!is_blank(page[l - 1])) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(Invoice, PagesHoldTenEntriesAndTheLastCarriesTheTotals) {
+    struct Case { int items; size_t pages; } cases[] = {{0, 1}, {10, 1}, {11, 2}, {100, 10}};
+    for (auto& c : cases) {
+        RunFixture f;
+        auto pages = invoice_pages(with_items(c.items), f);
+        ASSERT_EQ(pages.size(), c.pages) << c.items;
+        const auto& last = pages.back();
+        Text n = std::to_string(c.pages);
+        Text final_marker = "PAGE:  " + right_align(" " + n, 3) + " of " + n + "     ";
+        EXPECT_EQ(last[36].substr(14, final_marker.size()), final_marker) << c.items;
+        EXPECT_EQ(last[31].substr(50, 9), "SubTotal ") << c.items;
+        for (size_t p = 0; p + 1 < pages.size(); ++p) {
+            Text marker = "PAGE: " + right_align(std::to_string(p + 1), 2) + " (cont'd)     ";
+            EXPECT_EQ(pages[p][36].substr(14, 22), marker) << c.items << " page " << p + 1;
+            EXPECT_TRUE(blank_lines(pages[p], 32, 36)) << c.items << " page " << p + 1;
+        }
+        if (c.items == 0) EXPECT_TRUE(blank_lines(last, 21, 30));
+        if (c.items == 11) {
+            EXPECT_EQ(last[20].substr(0, 13), "       CODE11");
+            EXPECT_TRUE(blank_lines(last, 22, 30));
+        }
+        if (c.items == 100) EXPECT_EQ(last[29].substr(0, 14), "       CODE100");
+    }
+}
+
+TEST(Invoice, ABlankEntryLeavesItsLineBlankAndOnlyTheNextPagesFirstEntryDecides) {
+    TestOrder o = with_items(3);
+    o.entry("").item("AFTER", "GAP", "1", "1.00", "1.00");  // entry 4 blank, entry 5 used
+    RunFixture f;
+    auto pages = invoice_pages(o, f);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(is_blank(pages[0][23]));
+    EXPECT_EQ(pages[0][24].substr(0, 12), "       AFTER");
+    // Entry 11 blank but entry 12 used: entry 11 alone decides, so no second page.
+    TestOrder p = with_items(10);
+    p.entry("").item("LOST", "X", "1", "1.00", "1.00");
+    RunFixture g;
+    EXPECT_EQ(invoice_pages(p, g).size(), 1u);
+}
+
+TEST(Invoice, ChangeOrAmountDueAndCommentLines) {
+    struct Case { const char* change; const char* line35; } cases[] = {
+        {"-5.00", "   DUE:      5.00"}, {"0.00", "CHANGE:      0.00"}, {"2.50", "CHANGE:      2.50"}};
+    for (auto& c : cases) {
+        TestOrder o = with_items(0);
+        o.amount(field::change, c.change);
+        RunFixture f;
+        EXPECT_EQ(invoice_pages(o, f)[0][34].substr(12, 17), c.line35) << c.change;
+    }
+    TestOrder o("4A30000001");
+    o.entry("< GIFT WRAP PLEASE").entry(" [ FRAGILE").entry("[ HANDLE WITH CARE").entry("\xC5<ABC");
+    RunFixture f;
+    auto page = invoice_pages(o, f)[0];
+    EXPECT_EQ(page[20], "   " + pad("< GIFT WRAP PLEASE", 74));
+    EXPECT_EQ(page[21], "   " + pad(" [ FRAGILE", 74));
+    EXPECT_EQ(page[22], "   " + pad("[ HANDLE WITH CARE", 74));
+    EXPECT_EQ(page[23], "       " + pad("\xC5<ABC", 66));  // the first pair is no comment here
+}
+
+TEST(Invoice, LongShipToLocalityRunsUnderTheBillToSide) {
+    TestOrder o = with_items(1);
+    // Ship-to locality "S..S T..T 12345  AB" (60 characters), bill-to "TOW X Y  Z" (10).
+    o.set(field::ship(5), Text(30, 'S')).set(field::ship(6), Text(19, 'T'));
+    o.set(field::ship_code1, "12345").set(field::ship_code2, "AB");
+    o.set(field::bill(5), "TOW").set(field::bill(6), "X").set(field::bill_code1, "Y").set(field::bill_code2, "Z");
+    RunFixture f;
+    Text line15 = invoice_pages(o, f)[0][14];
+    EXPECT_EQ(line15.size(), 79u);
+    EXPECT_EQ(line15.substr(3, 46), Text(30, 'S') + " " + Text(15, 'T'));
+    EXPECT_EQ(line15.substr(49, 10), "TOW X Y  Z");
+    EXPECT_EQ(line15.substr(59), "  AB" + blanks(16));  // the ship-to text's end, from column 60
+}
+
+TEST(Invoice, DateAndLocalityTexts) {
+    EXPECT_EQ(invoice_date_text(10, 3, 1994), "10/3/94");
+    EXPECT_EQ(invoice_date_text(1, 1, 2005), "1/1/05");
+    EXPECT_EQ(locality_text({"SPRINGFIELD   ", "", "", "IL        ", "62701     "}), "SPRINGFIELD   IL  62701");
+    EXPECT_EQ(locality_text({"", "", "", ""}), "");
+}

@@ -1,0 +1,116 @@
+// The picking report: one line per item code and unit price, merged in place,
+// checked against a plain scan of the file as the report is defined.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/constants.h"
+#include "core/number.h"
+#include "engine/start_run.h"
+#include "test_engine_support.h"
+
+using namespace qvx;
+using namespace qvx::test;
+
+namespace {
+
+// The picking lines as the report defines them: for every used entry the
+// file is scanned from offset 416 in 68-byte steps for the key, the running
+// figures are read back from the line found, and the line is written there
+// (or appended) unless the entry is a comment line.
+Text scanned_picking_lines(const std::vector<TestOrder>& orders) {
+    Text file(416, '#');
+    for (const TestOrder& o : orders) {
+        if (o.line.substr(0, 10) == "* CANCEL *") continue;
+        for (const Text& e : o.entries) {
+            if (is_blank(e.substr(0, 12))) break;
+            size_t write = file.size();
+            float q = read_field(e.substr(38, 3)), x = read_field(e.substr(53, 9));
+            for (size_t at = 416; at + 68 <= file.size(); at += 68) {
+                if (file.compare(at, 12, e, 0, 12) == 0 && file.compare(at + 46, 8, e, 43, 8) == 0) {
+                    add_quantity(q, read_field(file.substr(at + 38, 6)));
+                    add_money(x, read_field(file.substr(at + 56, 10)));
+                    write = at;
+                    break;
+                }
+            }
+            size_t m = Text(kPickCommentMarkers).find(e.substr(0, 2));
+            if (m != Text::npos && m >= 1) continue;
+            Text line = e.substr(0, 12) + "  " + e.substr(14, 22) + "  " + right_align(quantity_text(q), 6) +
+                        "  " + e.substr(43, 8) + "  " + money_text(x, kMask7, 10) + "\r\n";
+            file.replace(write, line.size(), line);
+        }
+    }
+    return file.substr(416);
+}
+
+Text run_picking(std::vector<TestOrder> orders, size_t budget, int days = 1) {
+    RunFixture f;
+    f.select({kPickingReport});
+    f.app.run.picking_budget = budget;
+    f.app.settings.ending_date = "10-" + right_align("0" + std::to_string(2 + days), 2) + "-1994";
+    size_t per_day = (orders.size() + days - 1) / days;
+    for (int d = 0; d < days; ++d) {
+        std::vector<TestOrder> day(orders.begin() + std::min(orders.size(), d * per_day),
+                                   orders.begin() + std::min(orders.size(), (d + 1) * per_day));
+        f.fp.dir.write("1994/ACME.A" + right_align("0" + std::to_string(3 + d), 2), day_file(day));
+    }
+    run_start(f.app);
+    Text pik = f.file("OUTPUT.DIR/ACME.PIK");
+    size_t block = pik.find(Text(66, '-') + "\r\n   Total Number");
+    return block == Text::npos ? "" : pik.substr(416, block - 416);
+}
+
+}  // namespace
+
+TEST(Picking, SameCodeAndPriceMergeAndOtherPricesGetTheirOwnLine) {
+    TestOrder a("4A30000001"), b("4A30000002");
+    a.item("W100", "WIDGET", "2", "5.00", "10.00").item("G200", "GADGET", "1", "3.00", "3.00");
+    b.item("W100", "WIDGET BLUE", "3", "5.00", "15.00").item("W100", "WIDGET", "1", "4.50", "4.50");
+    Text lines = run_picking({a, b}, PickingTable::kDefaultBudget);
+    EXPECT_EQ(lines,
+              "W100          WIDGET BLUE                  5      5.00       25.00\r\n"
+              "G200          GADGET                       1      3.00        3.00\r\n"
+              "W100          WIDGET                       1      4.50        4.50\r\n");
+}
+
+TEST(Picking, CommentsAndEntriesAfterTheFirstEmptyOneAddNothing) {
+    TestOrder a("4A30000001"), b("4A30000002");
+    a.entry("< NOTE").entry("[ NOTE").entry(" < NOTE").item("W100", "WIDGET", "1", "1.00", "1.00");
+    a.entry("").item("LATE", "NEVER", "1", "1.00", "1.00");
+    b.entry("").item("W100", "WIDGET", "1", "1.00", "1.00");
+    EXPECT_EQ(run_picking({a, b}, PickingTable::kDefaultBudget),
+              "W100          WIDGET                       1      1.00        1.00\r\n");
+}
+
+TEST(Picking, ReturnsExceedingSalesKeepTheMinusSign) {
+    TestOrder a("4A30000001"), b("4A30000002");
+    a.item("W100", "WIDGET", "2", "5.00", "10.00");
+    b.item("W100", "WIDGET", "-5", "5.00", "-25.00");
+    EXPECT_EQ(run_picking({a, b}, PickingTable::kDefaultBudget),
+              "W100          WIDGET                      -3      5.00      -15.00\r\n");
+}
+
+TEST(Picking, IndexedMergeIsTheScanOfTheFileAlsoWithPagesOutOfMemory) {
+    std::mt19937 g(42);
+    const char* markers[] = {"< ", "[ ", " <", " [", "\xB3[", "\xC5<"};
+    std::vector<TestOrder> orders;
+    for (int n = 0; n < 400; ++n) {
+        TestOrder o(n % 37 == 0 ? "* CANCEL *" : "4A3" + right_align("000000" + std::to_string(n), 7));
+        int items = static_cast<int>(g() % 14);
+        for (int i = 0; i < items; ++i) {
+            int k = static_cast<int>(g() % 700);
+            if (g() % 20 == 0) o.entry(Text(markers[g() % 6]) + "COMMENT");
+            else if (g() % 40 == 0) o.entry("");
+            else
+                o.item("C" + std::to_string(k), "ITEM " + std::to_string(g() % 5), std::to_string(int(g() % 15) - 4),
+                       std::to_string(k % 3 + 1) + ".25",
+                       g() % 10 == 0 ? "999999.99" : std::to_string(g() % 500) + "." + std::to_string(g() % 90 + 10));
+        }
+        orders.push_back(o);
+    }
+    Text expected = scanned_picking_lines(orders);
+    ASSERT_GT(expected.size(), 5 * PickingTable::kPageBytes);  // more lines than the small budget holds
+    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget, 3), expected);
+    EXPECT_EQ(run_picking(orders, 2 * PickingTable::kPageBytes, 3), expected);
+}
