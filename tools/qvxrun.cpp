@@ -31,9 +31,9 @@ user name, seller). Reports are written below DATA_DIR.
   --all                  all seller files, in the file list's order
   --out-mode MODE        where the reports go:
                            seller      the seller's own directory, NAME.DIR
-                                       (default; in an all-sellers run the
-                                       first seller's directory for all)
-                           designated  the directory of --out-dir
+                                       (the default for one seller)
+                           designated  the directory of --out-dir (the
+                                       default for all sellers)
                            per-seller  *.DIR: each seller's reports in its
                                        own directory (all-sellers runs)
   --out-dir NAME         designated output directory, shortened as the screen
@@ -59,7 +59,7 @@ const char* kReportNames[kReportCount] = {"STATUS", "LABELS", "ORDERS", "PICKING
                                           "TAX",    "ZIP",    "SOURCE", "SALES"};
 
 struct RunOptions {
-    std::string dir, seller, out_mode = "seller", out_dir = "OUTPUT.DIR";
+    std::string dir, seller, out_mode, out_dir = "OUTPUT.DIR";
     std::string from, to, today = "03-15-1994", time = "12:00:00";
     std::string reports, search;
     bool all = false, screen = false, search_set = false;
@@ -163,6 +163,11 @@ bool parse(int argc, char** argv, RunOptions* o, std::string* err) {
     }
     if (o->dir.empty()) return *err = "no data directory given", false;
     if (o->all && !o->seller.empty()) return *err = "--all and --seller exclude each other", false;
+    // The SELLER screen offers no seller-named directory for all sellers: it
+    // asks for a directory, OUTPUT.DIR unless the user types another.
+    if (o->all && o->out_mode == "seller")
+        return *err = "--all takes --out-mode designated or per-seller", false;
+    if (o->out_mode.empty()) o->out_mode = o->all ? "designated" : "seller";
     return true;
 }
 

@@ -805,7 +805,7 @@ def main(argv):
     ap.add_argument("dir")
     ap.add_argument("--seller")
     ap.add_argument("--all", action="store_true")
-    ap.add_argument("--out-mode", default="seller",
+    ap.add_argument("--out-mode",
                     choices=["seller", "designated", "per-seller"])
     ap.add_argument("--out-dir", default="OUTPUT.DIR")
     ap.add_argument("--from", dest="from_")
@@ -817,6 +817,9 @@ def main(argv):
     args = ap.parse_args(argv)
     if not args.all and not args.seller:
         ap.error("--seller or --all is needed")
+    if args.all and args.out_mode == "seller":
+        ap.error("--all takes --out-mode designated or per-seller")
+    args.out_mode = args.out_mode or ("designated" if args.all else "seller")
     Run(args).run()
 
 
