@@ -180,6 +180,17 @@ void warm(const std::vector<std::string>& days) {
 
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
+// The faster of two runs (the same is done for the floor), so that a stray
+// pause of the machine does not decide a ratio.
+RunResult best_of_two(const std::string& runner, const DataSet& d, const std::string& dir) {
+    RunResult a = run_engine(runner, d, dir);
+    RunResult b = run_engine(runner, d, dir);
+    RunResult r = b.seconds < a.seconds ? b : a;
+    r.maxrss_kb = std::max(a.maxrss_kb, b.maxrss_kb);
+    r.status = a.status != 0 ? a.status : b.status;
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,17 +217,17 @@ int main(int argc, char** argv) {
     std::string sdir = root + "/season";
     std::vector<std::string> days = day_files(sdir);
     warm(days);
-    RunResult run = run_engine(runner, season, sdir);
+    RunResult run = best_of_two(runner, season, sdir);
     double floor1 = floor_seconds(days, run.output_bytes, root + "/floor.tmp");
     double floor2 = floor_seconds(days, run.output_bytes, root + "/floor.tmp");
     double floor = std::min(floor1, floor2);
     fs::remove_all(sdir + "/BENCH.DIR");
 
     warm(day_files(root + "/items1k"));
-    RunResult r1 = run_engine(runner, few, root + "/items1k");
+    RunResult r1 = best_of_two(runner, few, root + "/items1k");
     fs::remove_all(root + "/items1k/BENCH.DIR");
     warm(day_files(root + "/items100k"));
-    RunResult r2 = run_engine(runner, many, root + "/items100k");
+    RunResult r2 = best_of_two(runner, many, root + "/items100k");
     fs::remove_all(root + "/items100k/BENCH.DIR");
 
     double ratio = floor > 0 ? run.seconds / floor : 0;

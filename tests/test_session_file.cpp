@@ -103,19 +103,28 @@ TEST(SessionFile, WhatIsTakenFromTheFile) {
     }
 }
 
-TEST(SessionFile, SellerNameThatLeadsElsewhereIsNotTaken) {
-    // The last one would reach the parent directory once handed to the host.
-    const Text names[] = {"..\\B.SLR", "SUB\\B.SLR", "SUB/B.SLR", "/tmp/B.SLR", "C:B.SLR", "..",
-                          Text("..\0B.SLR", 8)};
+TEST(SessionFile, SellerNameThatLeadsElsewhereCountsAsMissing) {
+    // The data directory is DATA; the directory above it holds a seller file
+    // that a name from the session file must never reach.
+    FakePlatform fp;
+    App app(fp.platform);
+    fp.dir.write("B.SLR", Text(369, ' ') + "\r\n" + pad("NAME:", 20) + "OUTSIDE\r\n");
+    fp.dir.write("DATA/ACME.SLR", fixture("ACME.SLR"));
+    fp.dir.write("DATA/SUB/B.SLR", Text(369, ' ') + "\r\n" + pad("NAME:", 20) + "BELOW\r\n");
+    ASSERT_EQ(fp.fs.change_dir("DATA"), 0);
+    // The last one would name the parent directory once handed to the host.
+    const Text names[] = {"..\\B.SLR", "../B.SLR", "SUB\\B.SLR", "SUB/B.SLR", fp.dir.path() + "/B.SLR",
+                          "C:B.SLR", "..", Text("..\0B.SLR", 8)};
     for (const Text& name : names) {
-        DataDir t;
-        t.fp.dir.write("RPRTSLOG.TMP", lines({logon("JS01", "X"), name, "01-02-1994", "08:30:00"}));
-        read_session_file(t.app);
-        const Settings& s = t.app.settings;
-        EXPECT_EQ(s.current_seller_file, "ACME.SLR    ") << name;
-        EXPECT_EQ(s.seller_display, "ACME.SLR    ") << name;
-        EXPECT_EQ(trim_right(s.header.name), "ACME MAIL ORDER SUPPLIES LTD.") << name;
-        EXPECT_EQ(s.logon_code(), "JS01") << name;
+        fp.dir.write("DATA/RPRTSLOG.TMP", lines({logon("JS01", "X"), name, "01-02-1994", "08:30:00"}));
+        app.settings.header.name = "OLD";
+        read_session_file(app);
+        const Settings& s = app.settings;
+        EXPECT_EQ(s.current_seller_file, name);
+        EXPECT_EQ(s.header.name, blanks(30)) << name;
+        // Every name built from it stays in the data directory.
+        EXPECT_TRUE(is_local_name(s.output_dir)) << name << " -> " << s.output_dir;
+        for (const Text& r : s.report_names) EXPECT_TRUE(is_local_name(r)) << name << " -> " << r;
     }
 }
 
@@ -170,7 +179,6 @@ TEST(SessionFile, GarbledFilesFallBack) {
         EXPECT_EQ(s.logon_record, s.default_logon_record);
         EXPECT_EQ(trim_right(s.session_date).size(), 10u);
         EXPECT_EQ(trim_right(s.session_time).size(), 8u);
-        EXPECT_TRUE(is_local_name(s.current_seller_file));
-        EXPECT_EQ(s.current_seller_file.find('\0'), std::string::npos);
+        EXPECT_TRUE(is_local_name(s.output_dir));
     }
 }

@@ -53,6 +53,8 @@ TEST(Cp437, TypedCharactersMapBackButNeverToControlCodes) {
 TEST(Cp437, ConsoleTextKeepsLineEndsAndShowsEveryOtherByte) {
     EXPECT_EQ(cp437_to_utf8_lines("A\x1b[2J\n\xC4\x07\r"), "A\xE2\x86\x90[2J\n\xE2\x94\x80\xE2\x80\xA2\xE2\x99\xAA");
     EXPECT_EQ(cp437_to_utf8_lines("a\r\nb\r\rc"), "a\r\nb\xE2\x99\xAA\xE2\x99\xAA" "c");
+    // Only a leading form feed clears the normal screen; a later one is its glyph.
+    EXPECT_EQ(console_text("\fA\f\n", "<CLR>"), "<CLR>A\xE2\x99\x80\n");
 }
 
 TEST(PcColors, AttributesOfTheProgram) {

@@ -8,19 +8,21 @@ int64_t HeadlessClock::monotonic_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string HeadlessKeyboard::poll(int) {
+std::string HeadlessKeyboard::poll(int timeout_ms) {
     if (sound_.pending) {  // an alert: the program waits for any key
         sound_.pending = false;
         return "\r";
     }
-    if (grid) {
+    // A waiting poll with a failure on hand is the retry loop of the error
+    // handling (after a first cancel it retries without a message): nobody
+    // can mend what failed, so the step is given up.
+    if (timeout_ms > 0 && grid) {
         std::string row = row_text(*grid, 24);
-        bool waiting = row.find("Waiting for Access") != std::string::npos ||
-                       row.find("Write-Protected") != std::string::npos ||
-                       row.find("Error Detected") != std::string::npos;
-        if (waiting) {  // nobody can fix what failed: give the step up
+        bool shown = row.find("Waiting for Access") != std::string::npos ||
+                     row.find("Write-Protected") != std::string::npos;
+        if (shown || (errors_state && *errors_state != 0)) {
             ++errors;
-            last_error = row;
+            if (shown && first_error.empty()) first_error = row;
             return "\t";
         }
     }

@@ -40,8 +40,9 @@ public:
     uint8_t shift_state() override { return 0; }
     void set_shift_state(uint8_t) override {}
     const ScreenGrid* grid = nullptr;  // the program's screen, read for error messages
+    const int* errors_state = nullptr; // the error handling's state (0: nothing failed)
     int errors = 0;                    // failures given up
-    std::string last_error;            // row 24 when the last one was given up
+    std::string first_error;           // row 24 as the first failure was reported
 
 private:
     HeadlessSound& sound_;

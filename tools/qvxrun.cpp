@@ -10,6 +10,7 @@
 #include "engine/error_recovery.h"
 #include "engine/start_run.h"
 #include "headless.h"
+#include "screen/file_picker.h"
 #include "settings/output_naming.h"
 #include "settings/seller.h"
 #include "settings/session_file.h"
@@ -93,7 +94,7 @@ Text list_seller(const App& app, int i) { return pad(trim_right(mid(app.picker.e
 void choose_seller_file(App& app, const RunOptions& o) {
     Settings& s = app.settings;
     if (o.all) {
-        select_default_seller(app);  // refreshes the file list
+        pick_file(app, "SLR", 1);  // the file list, seller files from entry 2 on
         s.seller_spec = "*.SLR";
         s.seller_display = "*.SLR       ";
         s.current_seller_file = list_seller(app, 2);
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     hp.clock.time_text = o.time;
     App app(hp.platform);
     hp.keyboard.grid = &app.screen;
+    hp.keyboard.errors_state = &app.errors.state;
     app.current_year = o.today.substr(o.today.size() >= 4 ? o.today.size() - 4 : 0);
     app.settings.starting_date = app.settings.ending_date = o.today;
     try {
@@ -208,8 +210,8 @@ int main(int argc, char** argv) {
     }
     if (o.screen) print_screen(app);
     if (hp.keyboard.errors > 0) {
-        std::fprintf(stderr, "qvxrun: %d failed file operation(s) given up; last: %s\n",
-                     hp.keyboard.errors, trim(hp.keyboard.last_error).c_str());
+        std::fprintf(stderr, "qvxrun: %d failed file operation(s) given up; first: %s\n",
+                     hp.keyboard.errors, trim(hp.keyboard.first_error).c_str());
         return 1;
     }
     return 0;

@@ -83,6 +83,8 @@ void load_seller_header(App& app) {
     h.name = blanks(30);
     h.branch = blanks(30);
     const Text name = trim_right(app.settings.current_seller_file);
+    // A name from the session file that reaches beyond the current directory
+    // is never found in it, so it counts as a missing file.
     if (!ordinary_file_exists(app, name)) return;
     FileSystem& fs = app.platform.fs;
     fs.close_all();

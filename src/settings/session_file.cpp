@@ -16,12 +16,6 @@ namespace {
 // No line of the file means anything beyond a few dozen characters.
 constexpr size_t kMaxSessionLine = 1024;
 
-// A seller name from the file becomes part of paths: it must name a file in
-// the current directory and nothing else.
-bool safe_seller_name(std::string_view name) {
-    return is_local_name(name) && name.find('\0') == std::string_view::npos;
-}
-
 // Reads one line into *out; false, with *out as it was, when the line could
 // not be read and the user gave the read up.
 bool read_line(App& app, LineReader& in, Text* out) {
@@ -42,8 +36,10 @@ void read_lines(App& app) {
     Text seller;
     const bool have_seller = read_line(app, in, &seller);
     // The logon code test uses the record as read; "MIS" users keep the
-    // directory's first seller.
-    if (have_seller && mid(s.logon_record, 2, 3) != "MIS" && safe_seller_name(seller)) {
+    // directory's first seller. The name is taken as it stands: a name that
+    // reaches beyond the current directory is never opened (it counts as a
+    // missing seller file) and the output names keep only its last part.
+    if (have_seller && mid(s.logon_record, 2, 3) != "MIS") {
         s.current_seller_file = seller;
         s.seller_spec = s.seller_display = trim_right(seller);
     }

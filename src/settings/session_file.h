@@ -17,7 +17,8 @@ void read_session_file(App& app);
 std::array<Text, 3> session_summary(App& app);
 
 // True when an ordinary file of exactly this name (trailing blanks removed,
-// any case) is in the current directory. The search is guarded.
+// any case) is in the current directory. A name with a directory, a drive or
+// wildcards in it never matches. The search is guarded.
 bool ordinary_file_exists(App& app, std::string_view name);
 
 }  // namespace qvx

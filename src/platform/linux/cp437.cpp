@@ -94,4 +94,13 @@ std::string cp437_to_utf8_lines(std::string_view cp437) {
     return out;
 }
 
+std::string console_text(std::string_view cp437, std::string_view clear) {
+    std::string out;
+    if (!cp437.empty() && cp437.front() == '\f') {
+        out = clear;
+        cp437.remove_prefix(1);
+    }
+    return out + cp437_to_utf8_lines(cp437);
+}
+
 }  // namespace qvx

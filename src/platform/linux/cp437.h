@@ -22,4 +22,9 @@ std::string utf8(char32_t u);
 // the line ends "\n" and "\r\n" (for text on the normal terminal).
 std::string cp437_to_utf8_lines(std::string_view cp437);
 
+// Text for the normal terminal: a leading form feed becomes the clear
+// sequence; every other byte is text, so bytes from a file never act on the
+// terminal.
+std::string console_text(std::string_view cp437, std::string_view clear);
+
 }  // namespace qvx

@@ -126,18 +126,7 @@ void TerminalDisplay::shutdown() { session_.stop(); }
 
 void TerminalDisplay::write_console(std::string_view cp437) {
     fflush(stdout);
-    // A form feed clears the screen and homes the cursor; the rest is text.
-    std::string text;
-    for (size_t from = 0;;) {
-        const size_t ff = cp437.find('\f', from);
-        if (ff == std::string_view::npos) {
-            text += cp437_to_utf8_lines(cp437.substr(from));
-            break;
-        }
-        text += cp437_to_utf8_lines(cp437.substr(from, ff - from));
-        text += session_.clear_sequence();
-        from = ff + 1;
-    }
+    const std::string text = console_text(cp437, session_.clear_sequence());
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = write(session_.out_fd(), text.data() + done, text.size() - done);

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Differential test: START through the program (qvxrun) and the independent
+# model (tests/model/qvxmodel.py) on the same generated data and settings must
+# leave byte-identical directory trees.
+# Environment: QVX_GEN, QVX_RUN (binaries), QVX_MODEL (the model script).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+gen=${QVX_GEN:-$here/../build/qvxgen}
+run=${QVX_RUN:-$here/../build/qvxrun}
+model=${QVX_MODEL:-$here/model/qvxmodel.py}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+today=10-15-1994
+
+"$gen" --edge --sellers 3 --from 09-28-1994 --days 12 --seed 11 "$work/edge" >/dev/null || exit 1
+"$gen" --sellers 2 --from 12-28-1994 --to 01-03-1995 --orders 2-4 --items 0-12 --seed 3 \
+    --day-percent 100 "$work/yearend" >/dev/null || exit 1
+
+# Seller files as they come from other places: one whose name starts with a
+# digit (listed first), one starting with "_" (listed after the empty entries,
+# so no all-sellers run reaches it), one copied in lower case, and a name that
+# is no DOS name at all (never listed).
+mixed=$work/mixed
+cp -a "$work/edge" "$mixed"
+for new in 9LIVES _LAST; do
+    cp "$mixed/ACME.SLR" "$mixed/$new.SLR"
+    for f in "$mixed"/1994/ACME.*; do cp "$f" "$mixed/1994/$new.${f##*.}"; done
+done
+mv "$mixed/NORTHERN.SLR" "$mixed/northern.slr"
+for f in "$mixed"/1994/NORTHERN.*; do mv "$f" "$mixed/1994/northern.${f##*.}"; done
+cp "$mixed/CEDAR.SLR" "$mixed/LONGSELLERNAME.SLR"
+
+failures=0
+
+# Shows where two files first differ: line number and both lines.
+show_difference() {
+    python3 - "$1" "$2" <<'EOF'
+import sys
+a, b = (open(p, "rb").read().split(b"\r\n") for p in sys.argv[1:3])
+for i, (x, y) in enumerate(zip(a, b)):
+    if x != y:
+        col = next((j for j, (p, q) in enumerate(zip(x, y)) if p != q), min(len(x), len(y)))
+        print("      line %d, column %d:\n        model:  %r\n        engine: %r"
+              % (i + 1, col + 1, x, y))
+        break
+else:
+    print("      lengths differ: model %d lines, engine %d lines" % (len(a), len(b)))
+EOF
+}
+
+# Runs one START through the engine and the model on their own trees.
+run_both() {
+    local name=$1 e=$2 m=$3
+    shift 3
+    if ! "$run" "$e" --today "$today" "$@" >"$work/$name.run.log" 2>&1; then
+        echo "FAIL $name: qvxrun failed: $(cat "$work/$name.run.log")"
+        return 1
+    fi
+    if ! python3 "$model" "$m" --today "$today" "$@" >"$work/$name.model.log" 2>&1; then
+        echo "FAIL $name: model failed: $(cat "$work/$name.model.log")"
+        return 1
+    fi
+}
+
+# check NAME DATA PLANT ARGS...: PLANT is a list of files placed before the
+# run; "::" in ARGS separates the settings of consecutive runs on one tree.
+check() {
+    local name=$1 data=$2 plant=$3
+    shift 3
+    local e="$work/$name.engine" m="$work/$name.model"
+    cp -a "$work/$data" "$e"
+    for f in $plant; do
+        mkdir -p "$e/$(dirname "$f")"
+        printf 'old report\r\n' >"$e/$f"
+    done
+    cp -a "$e" "$m"
+    local args=()
+    for a in "$@" ::; do
+        if [ "$a" = :: ]; then
+            run_both "$name" "$e" "$m" "${args[@]}" || { failures=$((failures + 1)); return; }
+            args=()
+        else
+            args+=("$a")
+        fi
+    done
+    local bad=0
+    if ! diff <(cd "$e" && find . -type d | sort) <(cd "$m" && find . -type d | sort) >/dev/null
+    then
+        echo "  $name: the directories made differ (engine < > model):"
+        diff <(cd "$e" && find . -type d | sort) <(cd "$m" && find . -type d | sort) | grep '^[<>]'
+        bad=1
+    fi
+    while IFS= read -r rel; do
+        if [ ! -f "$e/$rel" ]; then
+            echo "  $name: $rel written by the model, not by the engine"
+            bad=1
+        elif [ ! -f "$m/$rel" ]; then
+            echo "  $name: $rel written by the engine, not by the model"
+            bad=1
+        elif ! cmp -s "$e/$rel" "$m/$rel"; then
+            echo "  $name: $rel differs ($(cmp "$m/$rel" "$e/$rel" 2>&1 | head -1))"
+            show_difference "$m/$rel" "$e/$rel"
+            bad=1
+        fi
+    done < <( (cd "$e" && find . -type f; cd "$m" && find . -type f) | sort -u)
+    if [ $bad = 0 ]; then
+        echo "ok   $name ($(cd "$e" && find . -path '*.DIR/*' -type f | wc -l) report files)"
+    else
+        echo "FAIL $name"
+        failures=$((failures + 1))
+    fi
+}
+
+range=(--from 09-28-1994 --to 10-09-1994)
+check single-seller-dir edge "" --seller ACME.SLR --out-mode seller --reports ALL \
+    --search SMITH "${range[@]}"
+check single-designated edge "REPORTS.DIR/OLD.PIK REPORTS.DIR/NOTES.TXT REPORTS.DIR/ACME.CMR" \
+    --seller NORTHERN.SLR --out-mode designated --out-dir reports.xyz --reports ALL "${range[@]}"
+check single-returns edge "" --seller CEDAR.SLR --reports LABELS,ORDERS,PICKING,CUSTOMER,TAX \
+    --search "ST. PAUL" "${range[@]}"
+check all-designated edge "OUTPUT.DIR/OLD.LBL OUTPUT.DIR/KEEP.TXT" --all --out-mode designated \
+    --reports ALL --search $'M\x9aLLER' "${range[@]}"
+check all-per-seller edge "" --all --out-mode per-seller --reports ALL "${range[@]}"
+check all-subset edge "" --all --out-mode designated --out-dir PICKS \
+    --reports PICKING,SOURCE,STATUS --from 09-30-1994 --to 10-05-1994
+check start-after-end edge "" --seller ACME.SLR --reports ALL --from 09-28-1994 --to 09-20-1994
+check second-run edge "" --all --out-mode per-seller --reports ALL "${range[@]}" :: \
+    --all --out-mode per-seller --reports LABELS,ZIP --from 10-02-1994 --to 10-03-1994
+check second-run-single edge "" --seller ACME.SLR --reports ALL "${range[@]}" :: \
+    --seller ACME.SLR --reports PICKING --search NOBODY "${range[@]}"
+check mixed-names mixed "" --all --out-mode designated --reports ALL "${range[@]}"
+check mixed-per-seller mixed "" --all --out-mode per-seller --reports LABELS,CUSTOMER \
+    --search "ST. PAUL" "${range[@]}"
+check nothing-selected edge "" --all --out-mode per-seller --reports NONE "${range[@]}"
+check year-end yearend "" --all --out-mode designated --out-dir YEAREND --reports ALL \
+    --from 12-30-1994 --to 01-02-1995
+
+# A failure nobody can mend (a plain file where the output directory belongs)
+# is given up, and the run still comes to its end with the failure reported.
+cp -a "$work/edge" "$work/blocked"
+printf 'x' >"$work/blocked/OUTPUT.DIR"
+if timeout 60 "$run" "$work/blocked" --all --out-mode designated --reports ALL "${range[@]}" \
+    >"$work/blocked.log" 2>&1; then
+    echo "FAIL blocked-output: the run reported success"
+    failures=$((failures + 1))
+elif [ $? = 124 ]; then
+    echo "FAIL blocked-output: the run did not end"
+    failures=$((failures + 1))
+else
+    echo "ok   blocked-output (given up and reported)"
+fi
+
+if [ $failures -gt 0 ]; then
+    echo "$failures case(s) differ"
+    exit 1
+fi
+echo "all cases identical"
