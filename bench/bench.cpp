@@ -116,6 +116,7 @@ RunResult run_engine(const std::string& runner, const DataSet& d, const std::str
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     RunResult r;
+    ::sync();  // every measurement starts with no dirty pages of an earlier one
     auto t0 = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -145,6 +146,7 @@ std::vector<std::string> day_files(const std::string& dir) {
 // Reading every day file once and writing `bytes` with plain buffered streams.
 double floor_seconds(const std::vector<std::string>& days, uint64_t bytes,
                      const std::string& scratch) {
+    ::sync();
     auto t0 = Clock::now();
     std::vector<char> buf(1 << 16);
     uint64_t seen = 0;
@@ -217,10 +219,14 @@ int main(int argc, char** argv) {
     std::string sdir = root + "/season";
     std::vector<std::string> days = day_files(sdir);
     warm(days);
-    RunResult run = best_of_two(runner, season, sdir);
-    double floor1 = floor_seconds(days, run.output_bytes, root + "/floor.tmp");
-    double floor2 = floor_seconds(days, run.output_bytes, root + "/floor.tmp");
-    double floor = std::min(floor1, floor2);
+    // Run and floor alternate, the faster of two of each counts.
+    RunResult run = run_engine(runner, season, sdir);
+    double floor = floor_seconds(days, run.output_bytes, root + "/floor.tmp");
+    RunResult again = run_engine(runner, season, sdir);
+    floor = std::min(floor, floor_seconds(days, run.output_bytes, root + "/floor.tmp"));
+    if (again.seconds < run.seconds) std::swap(run.seconds, again.seconds);
+    run.maxrss_kb = std::max(run.maxrss_kb, again.maxrss_kb);
+    if (run.status == 0) run.status = again.status;
     fs::remove_all(sdir + "/BENCH.DIR");
 
     warm(day_files(root + "/items1k"));
