@@ -55,6 +55,8 @@ struct EdgeRun {
     RunFixture f;
     EdgeRun() {
         copy_inputs(f, kFixtures / "edge" / "input");
+        // The user of the generated session file (start-up would read it so).
+        f.app.settings.logon_record = read_bytes(kFixtures / "edge" / "input" / "RPRTSLOG.TMP").substr(0, 74);
         f.select({kStatusReport, kLabelsReport, kOrdersReport, kPickingReport, kCustomerReport,
                   kTaxReport, kZipReport, kSourceReport, kSalesReport});
         f.app.settings.starting_date = "10-01-1994";

@@ -107,6 +107,27 @@ TEST(StartRun, AllSellersInFileListOrderWithACombinedOrderFile) {
     EXPECT_EQ(f.app.errors.state, 0);  // the directory did not exist before: nothing to clear
 }
 
+TEST(StartRun, ASellerOrderFileThatIsAlsoTheCombinedFileGetsEveryPageTwiceInTurn) {
+    RunFixture f;
+    f.select({kOrdersReport});
+    f.all_sellers({"ACME.SLR", "OUTPUT.SLR"});
+    day_with_order(f, "1994/ACME.A03", "ACME");
+    TestOrder a("4A30000001"), b("4A30000002");
+    a.set(field::ship(1), "FIRST");
+    b.set(field::ship(1), "SECOND");
+    f.fp.dir.write("1994/OUTPUT.A03", day_file({a, b}));
+    run_start(f.app);
+    // The seller start made OUTPUT.ORD anew; then each page went to it as the
+    // seller's file and again as the combined file.
+    Text ord = f.file("OUTPUT.DIR/OUTPUT.ORD");
+    size_t page = ord.size() / 4;
+    ASSERT_EQ(ord.size(), 4 * page);
+    EXPECT_EQ(ord.substr(0, page), ord.substr(page, page));
+    EXPECT_NE(ord.substr(0, page).find("FIRST"), Text::npos);
+    EXPECT_NE(ord.substr(2 * page, page).find("SECOND"), Text::npos);
+    EXPECT_EQ(ord.substr(2 * page, page), ord.substr(3 * page, page));
+}
+
 TEST(StartRun, PerSellerDirectoriesAlsoInASecondRunAndNoCombinedFile) {
     RunFixture f;
     f.select({kOrdersReport, kLabelsReport});
