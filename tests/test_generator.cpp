@@ -151,6 +151,21 @@ TEST(Generator, EdgeMixHoldsEveryCase) {
     EXPECT_TRUE(d.exists("NORTHERN.SLR"));  // a base name of 8 characters
 }
 
+TEST(Generator, OddNumbersLeaveTheStoredNumberForm) {
+    TempDir d;
+    ASSERT_EQ(run_gen("--sellers 1 --days 3 --day-percent 100 --orders 5 --items 3 "
+                      "--odd-numbers 100 " + d.path()),
+              0);
+    int regular = 0, odd = 0;
+    for (const Record& r : walk_day(d.read("1994/ACME.A01")).orders) {
+        std::string f = r.line.substr(648, 9);  // the discount field
+        bool two_decimals = f.size() > 3 && f[f.size() - 3] == '.' && f.front() == ' ';
+        (two_decimals ? regular : odd)++;
+        EXPECT_EQ(r.line.size(), 704u);
+    }
+    EXPECT_GT(odd, 0);
+}
+
 TEST(Generator, SessionFileHasFourLinesAndA74CharacterLogonRecord) {
     TempDir d;
     ASSERT_EQ(run_gen("--sellers 2 --session-seller 2 --user \"ANA LOPEZ\" --logon MX07 "

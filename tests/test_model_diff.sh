@@ -13,6 +13,8 @@ trap 'rm -rf "$work"' EXIT
 today=10-15-1994
 
 "$gen" --edge --sellers 3 --from 09-28-1994 --days 12 --seed 11 "$work/edge" >/dev/null || exit 1
+"$gen" --edge --sellers 3 --from 09-28-1994 --days 12 --seed 12 --odd-numbers 25 \
+    "$work/odd" >/dev/null || exit 1
 "$gen" --sellers 2 --from 12-28-1994 --to 01-03-1995 --orders 2-4 --items 0-12 --seed 3 \
     --day-percent 100 "$work/yearend" >/dev/null || exit 1
 
@@ -132,6 +134,8 @@ check mixed-names mixed "" --all --out-mode designated --reports ALL "${range[@]
 check mixed-per-seller mixed "" --all --out-mode per-seller --reports LABELS,CUSTOMER \
     --search "ST. PAUL" "${range[@]}"
 check nothing-selected edge "" --all --out-mode per-seller --reports NONE "${range[@]}"
+check odd-numbers odd "" --all --out-mode designated --reports ALL "${range[@]}"
+check odd-numbers-single odd "" --seller CEDAR.SLR --reports ALL "${range[@]}"
 check year-end yearend "" --all --out-mode designated --out-dir YEAREND --reports ALL \
     --from 12-30-1994 --to 01-02-1995
 

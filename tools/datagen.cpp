@@ -410,6 +410,18 @@ std::vector<std::string> entries_for(Kind k, Rng& r, const DayContext& c, Totals
     return v;
 }
 
+// Numbers as another program or a hand edit may leave them: one decimal or
+// three, a sign, a comma, a bare point, text, blanks, left-aligned.
+std::string odd_number(Rng& r, size_t width) {
+    static const std::array<const char*, 22> kOdd = {
+        "12.5", "+3.00", "1,234.00", ".50", "-.25", "5.", "", "abc", "-0.00", "1e3", "3.999",
+        "0.125", "2.675", "0.005", "0.015", "-7.5", "99999.999", "1.1.1", "4 2", "0.1", "1.5",
+        "-1"};
+    std::string t = r.pick(kOdd);
+    if (t.size() > width) t = t.substr(0, width);
+    return r.chance(75) ? right(t, width) : pad(t, width);
+}
+
 Order make_order(Kind k, Rng& r, DayContext& c) {
     Order o;
     Totals t;
@@ -481,6 +493,13 @@ Order make_order(Kind k, Rng& r, DayContext& c) {
     put(L, 695, 9, amount(change, 9));
     L[703] = '.';
 
+    if (c.opt.odd_numbers > 0) {
+        for (auto [col, width] : {std::pair{649, 9}, {658, 9}, {667, 9}, {676, 10}, {695, 9}})
+            if (r.chance(c.opt.odd_numbers)) put(L, col, width, odd_number(r, width));
+        for (std::string& e : entries)
+            for (auto [col, width] : {std::pair{39, 3}, {44, 8}, {54, 9}})
+                if (r.chance(c.opt.odd_numbers)) put(e, col, width, odd_number(r, width));
+    }
     for (size_t i = 0; i < entries.size(); ++i)
         o.items.push_back(item_line(int(i) + 1, entries[i]));
     o.stray_after = k == Kind::Items100;

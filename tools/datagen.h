@@ -29,6 +29,7 @@ struct Options {
     int day_percent = 80;                // share of days that have a day file
     bool edge = false;                   // every edge case in each seller's first days
     int sprinkle = 3;                    // percent of orders of a random unusual kind
+    int odd_numbers = 0;                 // percent of number fields in irregular forms
     bool session = true;                 // write RPRTSLOG.TMP
     std::string logon_code = "JD01";
     std::string user_name = "JANE DOE";

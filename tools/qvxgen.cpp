@@ -44,6 +44,9 @@ The same options and seed always give the same bytes.
                         the end line; the third seller is mostly returns
   --sprinkle P          percent of later orders of a random unusual kind
                         (default 3, 15 with --edge, 0 turns it off)
+  --odd-numbers P       percent of amount and count fields written in irregular
+                        forms (one or three decimals, a sign, a comma, a bare
+                        point, text, blanks, left-aligned; default 0)
   --user NAME           user name of the logon record (default JANE DOE)
   --logon CODE          logon code, 4 characters (default JD01)
   --session-seller N    seller named in the session file (default 1)
@@ -114,6 +117,7 @@ int main(int argc, char** argv) {
             else if (a == "--distinct") ok = parse_int(v, 1, 10000000, &n), opt.distinct_items = int(n);
             else if (a == "--day-percent") ok = parse_int(v, 0, 100, &n), opt.day_percent = int(n);
             else if (a == "--sprinkle") ok = parse_int(v, 0, 100, &n), sprinkle = int(n);
+            else if (a == "--odd-numbers") ok = parse_int(v, 0, 100, &n), opt.odd_numbers = int(n);
             else if (a == "--user") opt.user_name = v;
             else if (a == "--logon") opt.logon_code = v;
             else if (a == "--session-seller") ok = parse_int(v, 1, 98, &n), opt.session_seller = int(n);
