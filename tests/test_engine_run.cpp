@@ -199,6 +199,39 @@ TEST(StartRun, AKeyPausesBetweenDaysAndQuitStillClosesTheSeller) {
     }
 }
 
+TEST(StartRun, RowTwentyFourShowsTheDayFileTheOrderAndTheOutput) {
+    RunFixture f;
+    f.select({kLabelsReport});
+    f.app.settings.ending_date = "10-04-1994";
+    day_with_order(f, "1994/ACME.A03", "A03");
+    Text row;
+    f.fp.keyboard.on_idle = [&] {
+        if (row.empty()) row = row_text(f.app.screen, 24);  // the pause check after the first day
+    };
+    run_start(f.app);
+    EXPECT_EQ(row, " Extracting: 1994\\ACME.A03      Order Number: 4A30000001  Output: ACME.LBL      ");
+    EXPECT_EQ(f.app.screen.attr_at(24, 13), f.app.highlight);
+    EXPECT_EQ(f.app.screen.attr_at(24, 46), f.app.highlight);
+    EXPECT_EQ(f.app.screen.attr_at(24, 66), f.app.highlight);
+}
+
+TEST(StartRun, AnOutputDirectoryNameTakenByAFileFailsIntoTheErrorHandling) {
+    RunFixture f;
+    f.select({kLabelsReport});
+    f.fp.dir.write("OUTPUT.DIR", "an ordinary file");
+    day_with_order(f, "1994/ACME.A03", "A03");
+    bool seen = false, tab = true;
+    f.fp.keyboard.on_idle = [&] {
+        seen = seen || row_text(f.app.screen, 24).find("Waiting for Access...") == 1;
+        f.fp.keyboard.type(tab ? "\t" : "x");  // every failure given up, every alert answered
+        tab = !tab;
+    };
+    run_start(f.app);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(f.app.errors.state, 2);
+    EXPECT_EQ(f.file("OUTPUT.DIR"), "an ordinary file");
+}
+
 TEST(StartRun, AFailingWriteIsRetriedAndAGivenUpOneLeavesWholeOrdersOnly) {
     auto two_days = [](RunFixture& f) {
         f.select({kLabelsReport, kOrdersReport, kPickingReport});
