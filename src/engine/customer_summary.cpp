@@ -101,21 +101,12 @@ Text customer_block_text(const Statistics& s) {
 
 void write_customer_header(App& app) {
     const Settings& s = app.settings;
-    const Text stars(38, '*');
-    const Text lines[] = {
-        stars,
-        "* " + blanks(9) + "CUSTOMER SUMMARY" + blanks(9) + " *",
-        "*  Created on: " + creation_date_text(app) + " *",
-        "*       by: " + pad(s.user_name(), 24) + " *",
-        "*  Orders: " + pad(s.starting_date, 10) + " to " + pad(s.ending_date, 10) + "  *",
+    Text header = report_header(
+        app, "* " + blanks(9) + "CUSTOMER SUMMARY" + blanks(9) + " *",
         "*  Search: " + pad(s.search, 26) + "*",
-        stars,
         "ORDER" + blanks(7) + "DATE" + blanks(6) + "SHIP TO" + blanks(16) + "SELLER FILE" +
             blanks(14) + "AMOUNT",
-        Text(76, '-'),
-    };
-    Text header;
-    for (const Text& l : lines) header += l + "\r\n";
+        76);
     write_file(app, output_path(app, s.report_name(kCustomerReport)), header);
 }
 

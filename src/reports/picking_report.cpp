@@ -35,23 +35,34 @@ Text creation_date_text(App& app) {
     return pad(trim_left(long_date_text(app.platform.clock.date())), 21);
 }
 
-void write_picking_header(App& app) {
+Text report_header(App& app, std::string_view title, std::string_view subject,
+                   std::string_view heading, size_t rule) {
     const Settings& s = app.settings;
     const Text stars(38, '*');
     const Text lines[] = {
         stars,
-        "* " + blanks(10) + "PICKING REPORT" + blanks(10) + " *",
+        Text(title),
         "*  Created on: " + creation_date_text(app) + " *",
         "*       by: " + pad(s.user_name(), 24) + " *",
         "*  Orders: " + pad(s.starting_date, 10) + " to " + pad(s.ending_date, 10) + "  *",
-        "*  Seller: " + pad(s.current_seller_file, 26) + "*",
+        Text(subject),
         stars,
-        "ITEM" + blanks(10) + "DESCRIPTION" + blanks(16) + "QTY" + blanks(5) + "PRICE" +
-            blanks(4) + "EXTENDED",
-        Text(66, '-'),
+        Text(heading),
+        Text(rule, '-'),
     };
     Text header;
     for (const Text& l : lines) header += l + "\r\n";
+    return header;
+}
+
+void write_picking_header(App& app) {
+    const Settings& s = app.settings;
+    Text header = report_header(
+        app, "* " + blanks(10) + "PICKING REPORT" + blanks(10) + " *",
+        "*  Seller: " + pad(s.current_seller_file, 26) + "*",
+        "ITEM" + blanks(10) + "DESCRIPTION" + blanks(16) + "QTY" + blanks(5) + "PRICE" + blanks(4) +
+            "EXTENDED",
+        66);
     Text path = output_path(app, s.report_name(kPickingReport));
     write_file(app, path, header);
     app.run.files.picking.start(path);

@@ -426,11 +426,11 @@ class Run:
         self.list = seller_file_list(args.dir)
         if args.all:
             self.display = ALL_SELLERS_DISPLAY
-            self.spec = "*.SLR"
+            self.seller_spec = "*.SLR"
             self.seller = self.list[0]
         else:
             self.seller = pad(upper(args.seller), 12)
-            self.spec = rtrim(self.seller)
+            self.seller_spec = rtrim(self.seller)
             self.display = self.seller
         self.out = self.default_output_directory()
         self.designated = "OUTPUT.DIR"
@@ -478,7 +478,7 @@ class Run:
     def run(self):
         self.run_stats = Stats()
         index = 0
-        if self.spec.startswith("*") and rtrim(self.list[0]) != "":
+        if self.seller_spec.startswith("*") and rtrim(self.list[0]) != "":
             self.seller = self.list[0]
             index = 2
             if self.designated.startswith("*"):
@@ -492,7 +492,7 @@ class Run:
             self.disk.write(self.path(self.combined), "")
         while True:
             self.seller_run()
-            if not (self.spec.startswith("*") and index != 0):
+            if not (self.seller_spec.startswith("*") and index != 0):
                 break
             if index >= 100 or rtrim(self.list[index - 1]) == "":
                 break
