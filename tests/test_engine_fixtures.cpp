@@ -18,12 +18,7 @@ namespace {
 
 const fs::path kFixtures = fs::path(QVX_FIXTURES) / "engine";
 
-std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read_bytes(const fs::path& p) { return read_host_file(p.string()); }
 
 // Copies a fixture's day files (and seller files) into the run's data directory.
 void copy_inputs(RunFixture& f, const fs::path& from) {

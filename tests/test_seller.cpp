@@ -1,9 +1,6 @@
 // The seller header, the SELLER screen and the output directory rules.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "core/app.h"
 #include "engine/error_recovery.h"
 #include "platform/fake/fake_platform.h"
@@ -15,10 +12,7 @@ using namespace qvx;
 namespace {
 
 Text fixture(const std::string& name) {
-    std::ifstream in(std::string(QVX_FIXTURES) + "/settings/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return read_host_file(std::string(QVX_FIXTURES) + "/settings/" + name);
 }
 
 // A seller file whose ten header lines each hold `value` from column 21.

@@ -2,9 +2,6 @@
 // missing, short, long or garbled file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "core/app.h"
 #include "engine/error_recovery.h"
 #include "platform/fake/fake_platform.h"
@@ -15,10 +12,7 @@ using namespace qvx;
 namespace {
 
 Text fixture(const std::string& name) {
-    std::ifstream in(std::string(QVX_FIXTURES) + "/settings/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return read_host_file(std::string(QVX_FIXTURES) + "/settings/" + name);
 }
 
 // A logon record: five quoted fields with two blanks between them.

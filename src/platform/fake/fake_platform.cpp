@@ -149,11 +149,15 @@ void TempDir::write(const std::string& rel, std::string_view bytes) const {
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string TempDir::read(const std::string& rel) const {
-    std::ifstream in(std::filesystem::path(path_) / rel, std::ios::binary);
+std::string read_host_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string TempDir::read(const std::string& rel) const {
+    return read_host_file((std::filesystem::path(path_) / rel).string());
 }
 
 bool TempDir::exists(const std::string& rel) const {

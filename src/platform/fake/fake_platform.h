@@ -176,6 +176,9 @@ struct FakePlatform {
     FakePlatform() { keyboard.clock = &clock; }
 };
 
+// Every byte of a host file ("" when missing): fixtures and written reports.
+std::string read_host_file(const std::string& path);
+
 // Text of one grid row (80 code page 437 characters).
 std::string row_text(const ScreenGrid& g, int row);
 
