@@ -7,10 +7,9 @@ DEMO_DIR ?= demo
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: $(BUILD)/CMakeCache.txt
+# Configuring every time is quick and picks up folders added since the last build.
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -18,7 +17,7 @@ test: build
 
 demo: build
 	@if [ ! -d $(DEMO_DIR) ]; then $(BUILD)/qvxgen --demo $(DEMO_DIR); fi
-	cd $(DEMO_DIR) && ../$(BUILD)/qvxreport
+	cd $(DEMO_DIR) && $(abspath $(BUILD))/qvxreport
 
 bench: build
 	$(BUILD)/bench/qvxbench
