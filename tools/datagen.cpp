@@ -583,7 +583,7 @@ bool write_file(const std::string& path, const std::string& bytes, std::string* 
 std::string logon_record(const Options& opt, const CivilDate& d) {
     auto q = [](std::string_view s, size_t n) { return "\"" + pad(s, n) + "\""; };
     return q(opt.logon_code, 4) + "  " + q(opt.user_name, 24) + "  " + q(date_text(d), 10) +
-           "  " + q("REPORTS", 10) + "  " + q("08:00:00", 8);
+           "  " + q("REPORTS", 10) + "  " + q(opt.session_time, 8);
 }
 
 // Which kind of day a day index of a seller's range is in edge mode.
@@ -679,7 +679,7 @@ bool generate(const Options& opt, const std::string& dir, Summary* sum, std::str
     if (opt.session && opt.sellers > 0) {
         int n = std::clamp(opt.session_seller, 1, opt.sellers) - 1;
         std::string out = logon_record(opt, opt.to) + kCrLf + seller_base(opt, n) + ".SLR" +
-                          kCrLf + date_text(opt.to) + kCrLf + "08:00:00" + kCrLf;
+                          kCrLf + date_text(opt.to) + kCrLf + opt.session_time + kCrLf;
         if (!write_file(dir + "/RPRTSLOG.TMP", out, error)) return false;
     }
     if (opt.progress) std::fputc('\n', stderr);
@@ -700,6 +700,12 @@ Options demo_options(const CivilDate& t) {
     o.day_percent = 70;
     o.user_name = "DEMO USER";
     o.logon_code = "DEMO";
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char hms[16];
+    std::snprintf(hms, sizeof hms, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    o.session_time = hms;
     return o;
 }
 

@@ -34,6 +34,7 @@ struct Options {
     std::string logon_code = "JD01";
     std::string user_name = "JANE DOE";
     int session_seller = 1;              // seller named on line 2 (1-based)
+    std::string session_time = "08:00:00";  // session start on line 4
     bool progress = false;               // a dot per month on stderr
 };
 
@@ -48,6 +49,7 @@ bool generate(const Options& opt, const std::string& dir, Summary* sum, std::str
 
 // A few sellers with orders in the last weeks up to and including today, and
 // a session file: what a new user sees reports of on the first START.
+// The session starts now (HH:MM:SS), so the farewell summary reads as it would.
 Options demo_options(const CivilDate& today);
 
 // Seller file base names in the order they are generated ("ACME", ...).
