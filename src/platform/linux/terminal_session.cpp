@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/linux/signals.h"
@@ -52,8 +53,17 @@ bool TerminalSession::start(std::string* error) {
     }
     use_utf8_character_type();
     g_have_tty = tcgetattr(in_fd(), &g_saved_tty) == 0;
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
+    // Without a terminal type the common one is assumed; a type that is set
+    // but unknown, or that cannot place the cursor, is the user's to mend.
+    const char* term = getenv("TERM");
+    const bool unset = term == nullptr || *term == '\0';
+    if (newterm(unset ? "xterm" : nullptr, stdout, stdin) == nullptr) {
         *error = "the terminal type is unknown (set TERM)";
+        return false;
+    }
+    if (char* cup = tigetstr("cup"); cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+        endwin();
+        *error = "the terminal type cannot place the cursor (set TERM)";
         return false;
     }
     started_ = true;
