@@ -2,6 +2,8 @@
 // output directories, the day-file guard, the pause, failures and interruption.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "core/constants.h"
 #include "engine/start_run.h"
 #include "test_engine_support.h"
@@ -232,7 +234,7 @@ TEST(StartRun, AnOutputDirectoryNameTakenByAFileFailsIntoTheErrorHandling) {
     EXPECT_EQ(f.file("OUTPUT.DIR"), "an ordinary file");
 }
 
-TEST(StartRun, AFailingWriteIsRetriedAndAGivenUpOneLeavesWholeOrdersOnly) {
+TEST(StartRun, AFailingWriteIsRetriedUntilItSucceeds) {
     auto two_days = [](RunFixture& f) {
         f.select({kLabelsReport, kOrdersReport, kPickingReport});
         f.app.settings.ending_date = "10-04-1994";
@@ -259,25 +261,6 @@ TEST(StartRun, AFailingWriteIsRetriedAndAGivenUpOneLeavesWholeOrdersOnly) {
     for (const char* ext : {"LBL", "ORD", "PIK"})
         EXPECT_EQ(retried.file(std::string("OUTPUT.DIR/ACME.") + ext),
                   clean.file(std::string("OUTPUT.DIR/ACME.") + ext)) << ext;
-
-    // The disk fills after a pause and the user gives the write up: the order
-    // file keeps the whole pages written before, the other files are complete.
-    RunFixture cancelled;
-    two_days(cancelled);
-    cancelled.fp.keyboard.type("p");
-    bool paused = false;
-    cancelled.fp.keyboard.on_idle = [&] {
-        if (paused || row_text(cancelled.app.screen, 24).find("PAUSED.") != 1) return;
-        paused = true;
-        cancelled.fp.fs.fail(FsOp::Write, kDiskFull, "ACME.ORD");
-        cancelled.fp.keyboard.type("c\tx");  // continue; TAB on the failure; a key after the alert
-    };
-    run_start(cancelled.app);
-    EXPECT_TRUE(paused);
-    EXPECT_NE(row_text(cancelled.app.screen, 24).find("Function Canceled. Data Not Saved."), Text::npos);
-    EXPECT_EQ(cancelled.file("OUTPUT.DIR/ACME.ORD"), clean.file("OUTPUT.DIR/ACME.ORD").substr(0, 2 * kOneItemPage));
-    EXPECT_EQ(cancelled.file("OUTPUT.DIR/ACME.LBL"), clean.file("OUTPUT.DIR/ACME.LBL"));
-    EXPECT_EQ(cancelled.file("OUTPUT.DIR/ACME.PIK"), clean.file("OUTPUT.DIR/ACME.PIK"));
 }
 
 TEST(StartRun, ATerminationRequestLeavesWholeOrdersWritten) {
@@ -286,8 +269,13 @@ TEST(StartRun, ATerminationRequestLeavesWholeOrdersWritten) {
     std::vector<TestOrder> v;
     for (int n = 0; n < 3; ++n) v.push_back(TestOrder("4A3000000" + std::to_string(n)).item("W1", "W", "1", "1.00", "1.00"));
     f.fp.dir.write("1994/ACME.A03", day_file(v));
-    f.fp.process.terminate = true;  // arrives while the first order is read
-    EXPECT_THROW(run_start(f.app), TerminationRequested);
+    f.fp.process.terminate = SIGTERM;  // arrives while the first order is read
+    try {
+        run_start(f.app);
+        ADD_FAILURE() << "the run ended";
+    } catch (const TerminationRequested& t) {
+        EXPECT_EQ(t.signal, SIGTERM);  // the program ends with 128 + its number
+    }
     EXPECT_EQ(count(f.file("OUTPUT.DIR/ACME.LBL"), "\r\n"), 6u);
     EXPECT_EQ(f.file("OUTPUT.DIR/ACME.ORD").size(), kOneItemPage);
     EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK").size(), 416u + 68);

@@ -64,11 +64,18 @@ TEST_F(ErrorTest, LaterFailuresInStateOneAndTwoRetrySilently) {
     for (int state : {1, 2}) {
         app.errors.state = state;
         show_prompt(app, "earlier message");
-        const ScreenGrid before = app.screen;
+        Text before = row_text(app.screen, 24);
+        // After a cancel the step waits for TAB again, and row 24 says so.
+        if (state == 2) {
+            before.replace(68, 11, Text(kTabExit) + ".");
+        }
         int calls = 0;
         EXPECT_TRUE(guarded(app, failing(kFileNotFound, 3, &calls)));
         EXPECT_EQ(calls, 4);
-        EXPECT_EQ(row24(), row_text(before, 24)) << state;
+        EXPECT_EQ(row24(), before) << state;
+        if (state == 2) {
+            EXPECT_EQ(app.screen.attr_at(24, 68), 2);
+        }
         EXPECT_EQ(app.errors.state, state);
         EXPECT_EQ(fp.sound.alerts, 0);
     }

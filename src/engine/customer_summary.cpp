@@ -107,7 +107,7 @@ void write_customer_header(App& app) {
         "ORDER" + blanks(7) + "DATE" + blanks(6) + "SHIP TO" + blanks(16) + "SELLER FILE" +
             blanks(14) + "AMOUNT",
         76);
-    write_file(app, output_path(app, s.report_name(kCustomerReport)), header);
+    app.run.customer_out = app.run.files.create(output_path(app, s.report_name(kCustomerReport)), header);
 }
 
 void write_customer_line(App& app) {

@@ -36,6 +36,10 @@ bool handle_error(App& app, int error) {
         app.errors.state = 1;
         app.keys.last_key.clear();
         app.keys.last_scan.clear();
+    } else if (app.errors.state == 2) {
+        // Retried without a message after a cancel: the run stands still,
+        // and row 24 still says that TAB gives the step up.
+        print_at(app, 24, 68, 2, Text(kTabExit) + ".");
     }
     Text k = poll_key(app, kRetryPauseMs);
     if (k == "\t") {

@@ -23,7 +23,7 @@ constexpr int64_t kScreenIntervalMs = 40;
 // and then, and a termination request honoured with nothing half written.
 void finish_order(App& app) {
     app.run.files.commit(app);
-    if (app.platform.process.termination_requested()) throw TerminationRequested{0};
+    if (int sig = app.platform.process.termination_requested()) throw TerminationRequested{sig};
     if (app.platform.clock.monotonic_ms() - app.last_present_ms >= kScreenIntervalMs) {
         sync_status_panel(app);
         update_status_line(app);
@@ -94,8 +94,8 @@ void read_orders(App& app) {
         if (!run.order.cancelled()) {
             dispatch_order(app);
             finish_order(app);
-        } else if (app.platform.process.termination_requested()) {
-            throw TerminationRequested{0};
+        } else if (int sig = app.platform.process.termination_requested()) {
+            throw TerminationRequested{sig};
         }
         if (!whole) return;  // the day file was closed when its reading was given up
     }

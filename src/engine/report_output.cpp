@@ -1,4 +1,4 @@
-// Gathered report output and the whole-file operations of a run.
+// Gathered report output, its write-outs and the whole-file operations of a run.
 #include "engine/report_output.h"
 
 #include "core/app.h"
@@ -9,119 +9,211 @@ namespace qvx {
 namespace {
 
 // Marks a write-out in progress for its lifetime.
-struct Flushing {
-    explicit Flushing(ReportFiles& f) : files(f), was(f.flushing) { f.flushing = true; }
-    ~Flushing() { files.flushing = was; }
-    ReportFiles& files;
-    bool was;
+struct Writing {
+    explicit Writing(bool& flag) : flag_(flag), was_(flag) { flag = true; }
+    ~Writing() { flag_ = was_; }
+    bool& flag_;
+    bool was_;
 };
 
 }  // namespace
 
-int ReportFiles::buffer_for(std::string_view path) {
+int ReportFiles::create(std::string_view path, std::string_view head, bool whole_run) {
     Text key = to_upper(path);
-    for (size_t i = 0; i < bufs_.size(); ++i)
-        if (bufs_[i].key == key) return static_cast<int>(i);
-    bufs_.push_back({Text(path), key, {}, 0});
-    return static_cast<int>(bufs_.size() - 1);
+    size_t i = 0;
+    while (i < outs_.size() && outs_[i].key != key) ++i;
+    if (i == outs_.size()) outs_.push_back({Text(path), key, {}, 0, 0, true, false});
+    Output& o = outs_[i];
+    o.data.assign(head);
+    o.committed = o.data.size();
+    o.disk = 0;
+    o.fresh = true;
+    o.done = false;
+    o.whole_run = o.whole_run || whole_run;
+    return static_cast<int>(i);
 }
 
-bool ReportFiles::flush_buffer(App& app, Buffer& b, bool once) {
-    if (b.committed == 0) return true;
-    bool ok = append_file(app, b.path, std::string_view(b.data).substr(0, b.committed), once);
-    if (ok || !once) {  // written, or given up by the user: not saved
-        b.data.erase(0, b.committed);
-        b.committed = 0;
-    }
-    return ok;
+bool ReportFiles::pending() const {
+    for (const Output& o : outs_)
+        if (o.pending()) return true;
+    return !closed_.empty() || picking.pending();
+}
+
+size_t ReportFiles::gathered() const {
+    size_t n = picking.held_bytes();
+    for (const PickingTable& t : closed_) n += t.held_bytes();
+    for (const Output& o : outs_) n += o.data.size();
+    return n;
 }
 
 void ReportFiles::commit(App& app) {
-    Flushing f(*this);
-    for (Buffer& b : bufs_) {
-        b.committed = b.data.size();
-        if (b.committed >= kFlushBytes) flush_buffer(app, b, false);
+    // While the disk refuses the output, as much is kept as memory allows;
+    // the orders beyond that are not saved, in any file.
+    if (refused_ && gathered() > kHeldBytes) {
+        rollback();
+    } else {
+        for (Output& o : outs_) o.committed = o.data.size();
+        picking.commit();
     }
-    if (picking.active()) picking.commit(app);
+    write_out_when_due(app);
 }
 
 void ReportFiles::rollback() {
-    for (Buffer& b : bufs_) b.data.resize(b.committed);
-    if (picking.active()) picking.rollback();
+    for (Output& o : outs_) o.data.resize(o.committed);
+    picking.rollback();
 }
 
-void ReportFiles::flush_all(App& app) {
-    Flushing f(*this);
-    for (Buffer& b : bufs_) flush_buffer(app, b, false);
-    if (picking.active() && !picking.in_order()) picking.flush(app);
+void ReportFiles::write_out_when_due(App& app) {
+    int64_t since = app.platform.clock.monotonic_ms() - last_write_ms_;
+    bool due;
+    if (refused_) {
+        due = since >= kWriteOutMs;  // a refusing disk is asked again on time only
+    } else {
+        size_t ready = 0;
+        for (const Output& o : outs_) ready += o.committed;
+        due = ready >= kWriteOutBytes || picking.over_budget() || (since >= kWriteOutMs && pending());
+    }
+    if (due) write_out(app);
 }
 
-void ReportFiles::emergency_flush(App& app) noexcept {
+bool ReportFiles::write_out(App& app) {
+    last_write_ms_ = app.platform.clock.monotonic_ms();
+    if (!pending()) {
+        refused_ = false;
+        return true;
+    }
+    Writing w(writing_);
+    FileSystem& fs = app.platform.fs;
+    bool ok = run_guarded(app, [&] { return write_step(fs); });
+    refused_ = !ok;
+    last_write_ms_ = app.platform.clock.monotonic_ms();
+    return ok;
+}
+
+void ReportFiles::emergency_write_out(App& app) noexcept {
     try {
-        Flushing f(*this);
+        Writing w(writing_);
         rollback();
-        for (Buffer& b : bufs_) flush_buffer(app, b, true);
-        if (picking.active()) picking.flush(app, true);
+        if (pending()) (void)write_step(app.platform.fs);
     } catch (...) {
         // Nothing more can be saved while unwinding.
     }
 }
 
-void ReportFiles::discard(std::string_view path) {
-    Text key = to_upper(path);
-    for (Buffer& b : bufs_)
-        if (b.key == key) {
-            Text().swap(b.data);
-            b.committed = 0;
-        }
+void ReportFiles::end_seller(App& app) {
+    for (Output& o : outs_) o.committed = o.data.size();  // the closing blocks are whole
+    picking.commit();
+    for (Output& o : outs_) o.done = !o.whole_run;
+    write_out(app);
+    release_done();
+    if (picking.pending()) {
+        picking.shed();
+        closed_.push_back(std::move(picking));
+    }
+    picking = PickingTable();
+}
+
+void ReportFiles::release_done() {
+    for (Output& o : outs_)
+        if (o.done && !o.pending()) Text().swap(o.data);
 }
 
 void ReportFiles::reset() {
-    bufs_.clear();
+    outs_.clear();
+    closed_.clear();
     picking.stop();
-    flushing = false;
+    writing_ = refused_ = false;
+    last_write_ms_ = 0;
+}
+
+int ReportFiles::write_step(FileSystem& fs) {
+    std::vector<Written> done;
+    std::vector<std::pair<PickingTable*, PickingTable::PutBack>> tables;
+    auto undo = [&] {
+        for (const auto& [t, back] : tables) t->put_back(fs, back);
+        for (const Written& w : done) cut_back(fs, outs_[w.out].path, w.at);
+    };
+    for (size_t i = 0; i < outs_.size(); ++i) {
+        if (!outs_[i].pending()) continue;
+        uint64_t at = 0;
+        if (int e = write_output(fs, outs_[i], &at)) {
+            undo();
+            return e;
+        }
+        done.push_back({i, at});
+    }
+    // The picking files last: each puts itself back when it fails.
+    std::vector<PickingTable*> all;
+    for (PickingTable& t : closed_) all.push_back(&t);
+    if (picking.pending()) all.push_back(&picking);
+    for (PickingTable* t : all) {
+        PickingTable::PutBack back;
+        if (int e = t->write_out(fs, &back)) {
+            undo();
+            return e;
+        }
+        tables.emplace_back(t, std::move(back));
+    }
+    for (const Written& w : done) {
+        Output& o = outs_[w.out];
+        o.disk = w.at + o.committed;
+        o.data.erase(0, o.committed);
+        o.committed = 0;
+        o.fresh = false;
+    }
+    for (PickingTable* t : all) t->written();
+    closed_.clear();
+    release_done();
+    return kOk;
+}
+
+int ReportFiles::write_output(FileSystem& fs, const Output& o, uint64_t* at) {
+    std::unique_ptr<File> f;
+    if (int e = fs.open(o.path, o.fresh ? OpenMode::Write : OpenMode::ReadWrite, &f)) return e;
+    uint64_t len = 0;
+    int e = f->length(&len);
+    // Written where the run's bytes end; a file cut behind the run's back is
+    // continued at its end, without a gap.
+    uint64_t pos = std::min(len, o.disk);
+    if (!e && len > pos) e = f->truncate(pos);
+    if (!e && o.committed > 0) e = f->seek(pos);
+    if (!e && o.committed > 0) e = f->write(o.data.data(), o.committed);
+    if (e) {
+        f->truncate(pos);  // a short write leaves nothing of the step
+        f->close();
+        return e;
+    }
+    if (int c = f->close()) {
+        cut_back(fs, o.path, pos);
+        return c;
+    }
+    *at = pos;
+    return kOk;
+}
+
+int cut_back(FileSystem& fs, std::string_view path, uint64_t length) {
+    std::unique_ptr<File> f;
+    if (int e = fs.open(path, OpenMode::ReadWrite, &f)) return e;
+    int e = f->truncate(length);
+    int c = f->close();
+    return e ? e : c;
 }
 
 void before_error_report(App& app) {
     sync_status_panel(app);
-    if (!app.run.files.flushing) app.run.files.flush_all(app);
+    ReportFiles& files = app.run.files;
+    if (!files.writing() && !files.refused()) files.write_out(app);
 }
 
 Text output_path(const App& app, std::string_view name) {
     return trim_right(app.settings.output_dir) + "\\" + trim_right(name);
 }
 
-bool create_empty(App& app, std::string_view path) { return write_file(app, path, {}); }
-
-bool write_file(App& app, std::string_view path, std::string_view bytes) {
-    app.run.files.discard(path);
+bool create_empty(App& app, std::string_view path) {
     FileSystem& fs = app.platform.fs;
     std::unique_ptr<File> f;
     if (!run_guarded(app, [&] { return fs.open(path, OpenMode::Write, &f); })) return false;
-    bool ok = bytes.empty() || run_guarded(app, [&] {
-        // A retry after a partial write starts again at the beginning.
-        if (int e = f->seek(0)) return e;
-        return f->write(bytes.data(), bytes.size());
-    });
-    ok = ok && run_guarded(app, [&] { return f->close(); });
-    f->close();
-    return ok;
-}
-
-bool append_file(App& app, std::string_view path, std::string_view bytes, bool once) {
-    FileSystem& fs = app.platform.fs;
-    auto attempt = [&](auto&& op) { return once ? op() == kOk : run_guarded(app, op); };
-    std::unique_ptr<File> f;
-    if (!attempt([&] { return fs.open(path, OpenMode::ReadWrite, &f); })) return false;
-    uint64_t end = 0;
-    bool ok = attempt([&] { return f->length(&end); });
-    // Written at the end found on opening, so a retry after a partial write
-    // overwrites the part instead of appending it twice.
-    ok = ok && attempt([&] {
-        if (int e = f->seek(end)) return e;
-        return f->write(bytes.data(), bytes.size());
-    });
-    ok = ok && attempt([&] { return f->close(); });
+    bool ok = run_guarded(app, [&] { return f->close(); });
     f->close();
     return ok;
 }

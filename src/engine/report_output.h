@@ -1,8 +1,11 @@
-// Report output of a run: whole orders are gathered per file and written in
-// large blocks, so that a report file on disk always ends at an order
-// boundary. Everything gathered is written out at every pause question,
-// quit, failure, seller end and run end, and while unwinding.
+// Report output of a run. Each report file's output is gathered in whole
+// orders, and a write-out puts every file's gathered orders on disk in one
+// step, on size or on time, so the files advance together: at any stop they
+// end at the same order boundary. A step that fails is cut back in every
+// file before the failure is reported, and what it held stays gathered for
+// the next write-out.
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,43 +16,72 @@
 namespace qvx {
 
 struct App;
+class FileSystem;
 
 class ReportFiles {
 public:
-    static constexpr size_t kFlushBytes = 1 << 20;
+    static constexpr size_t kWriteOutBytes = 1 << 20;  // gathered bytes that call for a write-out
+    static constexpr int64_t kWriteOutMs = 250;        // the longest a whole order waits for the disk
+    // Kept for a disk that refuses writes; further orders are then not kept.
+    static constexpr size_t kHeldBytes = 16 << 20;
 
-    // The buffer of a file; two names of one file share one buffer, so their
-    // lines keep the order in which they were written.
-    int buffer_for(std::string_view path);
-    Text& data(int id) { return bufs_[id].data; }
+    // A report file, created anew with head at the next write-out; the same
+    // file under another name shares one buffer, so its lines keep the order
+    // in which they were written. whole_run: the file outlives the seller.
+    int create(std::string_view path, std::string_view head = {}, bool whole_run = false);
+    Text& data(int id) { return outs_[static_cast<size_t>(id)].data; }
 
-    // The order in progress is whole: buffers past kFlushBytes are written.
+    // The order in progress is whole (written out when due), or is dropped
+    // from every buffer and the picking table.
     void commit(App& app);
-    // The order in progress is dropped from every buffer and the picking table.
     void rollback();
-    // Everything written out now (the picking table too, unless an order is
-    // half merged into it).
-    void flush_all(App& app);
-    // While unwinding: the whole orders gathered, in single attempts.
-    void emergency_flush(App& app) noexcept;
-    // A file created anew loses what was gathered for it.
-    void discard(std::string_view path);
+    // A write-out when the gathered output is large or old enough.
+    void write_out_when_due(App& app);
+    // Every file's whole orders to disk in one step, through the error
+    // handling; false when the user gave it up (the orders stay gathered).
+    bool write_out(App& app);
+    // While unwinding: the whole orders gathered, in one attempt.
+    void emergency_write_out(App& app) noexcept;
+    // The seller's files are complete: written out, and their buffers given
+    // back once they are on disk (a write-out given up keeps them for later
+    // write-outs, which the next seller's files then join).
+    void end_seller(App& app);
     void reset();
+    bool writing() const { return writing_; }
+    bool refused() const { return refused_; }  // the last write-out was given up
 
-    PickingTable picking;
-    bool flushing = false;  // a write-out is under way
+    PickingTable picking;  // the current seller's
 
 private:
-    struct Buffer {
-        Text path, key, data;
+    struct Output {
+        Text path, key;
+        Text data;               // gathered: whole orders up to committed, then the order in progress
         size_t committed = 0;
+        uint64_t disk = 0;       // bytes of the file on disk, as the run wrote them
+        bool fresh = true;       // to be created anew at the next write-out
+        bool whole_run = false;  // kept from seller to seller
+        bool done = false;       // complete: the buffer goes once it is on disk
+        bool pending() const { return fresh || committed > 0; }
     };
-    bool flush_buffer(App& app, Buffer& b, bool once);
-    std::vector<Buffer> bufs_;
+    struct Written {
+        size_t out;
+        uint64_t at;  // where the step's bytes begin
+    };
+    void release_done();
+    bool pending() const;
+    size_t gathered() const;
+    int write_step(FileSystem& fs);
+    int write_output(FileSystem& fs, const Output& o, uint64_t* at);
+
+    std::vector<Output> outs_;
+    std::vector<PickingTable> closed_;  // earlier sellers' picking files not yet on disk
+    bool writing_ = false;
+    bool refused_ = false;  // the last write-out was given up
+    int64_t last_write_ms_ = 0;
 };
 
 // Shows pending figures and writes out what is gathered before a failure is
-// reported (unless a write-out itself failed).
+// reported (unless a write-out itself failed, or the disk refused the last).
 void before_error_report(App& app);
 
 // A file operation of a run through the program-wide error handling: true on
@@ -70,10 +102,9 @@ bool run_guarded(App& app, Op&& op) {
 Text output_path(const App& app, std::string_view name);
 // Opens the file for writing (truncating it) and closes it.
 bool create_empty(App& app, std::string_view path);
-// Creates the file anew holding bytes.
-bool write_file(App& app, std::string_view path, std::string_view bytes);
-// Appends bytes at the file's end (creating it when missing); once: a single
-// attempt without error handling.
-bool append_file(App& app, std::string_view path, std::string_view bytes, bool once = false);
+
+// Cuts the file back to length bytes: a write that failed half way leaves
+// nothing of itself. Best effort; the error of the cut, or 0.
+int cut_back(FileSystem& fs, std::string_view path, uint64_t length);
 
 }  // namespace qvx

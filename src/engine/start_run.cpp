@@ -54,21 +54,15 @@ void take_seller(App& app, int position) {
 void prepare_report_files(App& app) {
     const Settings& s = app.settings;
     RunState& run = app.run;
-    auto prepared = [&](Report r) {
-        Text path = output_path(app, s.report_name(r));
-        create_empty(app, path);
-        return run.files.buffer_for(path);
-    };
+    auto prepared = [&](Report r) { return run.files.create(output_path(app, s.report_name(r))); };
     run.labels_out = s.selected(kLabelsReport) ? prepared(kLabelsReport) : -1;
     run.orders_out = s.selected(kOrdersReport) ? prepared(kOrdersReport) : -1;
     if (s.selected(kPickingReport)) write_picking_header(app);
     run.customer_out = -1;
-    if (s.selected(kCustomerReport)) {
-        write_customer_header(app);
-        run.customer_out = run.files.buffer_for(output_path(app, s.report_name(kCustomerReport)));
-    }
+    if (s.selected(kCustomerReport)) write_customer_header(app);
+    run.files.write_out(app);  // every report file created anew, the headers written
     for (Report r : {kTaxReport, kZipReport, kSourceReport, kSalesReport})
-        if (s.selected(r)) prepared(r);
+        if (s.selected(r)) create_empty(app, output_path(app, s.report_name(r)));
 }
 
 // The pause between two days: a waiting key asks whether to go on.
@@ -76,7 +70,7 @@ void prepare_report_files(App& app) {
 bool pause_asked_to_quit(App& app) {
     sync_status_panel(app);
     if (poll_key(app).empty()) return false;
-    app.run.files.flush_all(app);  // all on disk while the question waits
+    app.run.files.write_out(app);  // all on disk while the question waits
     clear_prompt_line(app);
     print_at(app, 24, 1, 135, "PAUSED.");
     print_at(app, 24, 9, 7, "Continue or Quit? (C/Q)");
@@ -109,6 +103,7 @@ void day_loop(App& app) {
         show_day(app);
         if (open_day_file(app)) read_orders(app);
         run.day_file.close();
+        run.files.write_out_when_due(app);
         // Every month has 31 days; the days that do not exist have no day file.
         if (++run.day > 31) {
             run.day = 1;
@@ -141,8 +136,8 @@ void run_seller(App& app) {
     // The seller's files are closed with their totals, also after a quit.
     if (s.selected(kPickingReport)) write_statistics_block(app);
     if (s.selected(kCustomerReport)) write_customer_block(app);
-    run.files.commit(app);
-    run.files.flush_all(app);
+    run.files.end_seller(app);
+    run.labels_out = run.orders_out = run.customer_out = -1;
 }
 
 bool next_seller(App& app) {
@@ -173,9 +168,8 @@ void prepare_run(App& app) {
     if (s.selected(kOrdersReport) && !begins_with_star(s.designated_output_dir)) {
         ensure_directory(app, s.output_dir);
         run.combined_name = combined_order_file_name(s.output_dir);
-        Text path = output_path(app, run.combined_name);
-        create_empty(app, path);
-        run.combined_out = run.files.buffer_for(path);
+        run.combined_out = run.files.create(output_path(app, run.combined_name), {}, true);
+        run.files.write_out(app);
     }
 }
 
@@ -183,7 +177,8 @@ void end_run(App& app) {
     const Settings& s = app.settings;
     print_at(app, 5, 17, app.highlight, pad(s.seller_display, 12));
     print_at(app, 6, 17, app.highlight, pad(s.output_dir, 12));
-    app.run.files.flush_all(app);
+    app.run.files.write_out(app);
+    app.run.files.reset();  // the buffers are given back
     app.run.day_file.close();
     app.platform.fs.close_all();
     app.errors.armed = true;
@@ -226,7 +221,7 @@ void run_start(App& app) {
         end_run(app);
     } catch (...) {
         // Interrupted (a termination request): the whole orders gathered are kept.
-        app.run.files.emergency_flush(app);
+        app.run.files.emergency_write_out(app);
         app.run.day_file.close();
         throw;
     }

@@ -76,6 +76,7 @@ int error_number_from_errno(int err) {
         case EPERM:
         case EROFS: return kPermissionDenied;
         case ENOSPC:
+        case EFBIG:  // the file-size limit: a disk that is full for this file
 #ifdef EDQUOT
         case EDQUOT:
 #endif

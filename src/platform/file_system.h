@@ -49,6 +49,8 @@ public:
     virtual int seek(uint64_t offset) = 0;
     virtual int tell(uint64_t* offset) = 0;
     virtual int length(uint64_t* len) = 0;
+    // Cuts the file (or extends it with zero bytes) to len bytes.
+    virtual int truncate(uint64_t len) = 0;
     virtual int close() = 0;
     virtual bool is_open() const = 0;
 };

@@ -24,8 +24,8 @@ public:
     // Replaces this program with host_path, started in host_dir. Returns only
     // on failure, with the errno value.
     virtual int exec_program(const std::string& host_path, const std::string& host_dir) = 0;
-    // True once a terminating signal has arrived (long loops check it).
-    virtual bool termination_requested() = 0;
+    // The terminating signal that has arrived (long loops check it), or 0.
+    virtual int termination_requested() = 0;
     // Ends the program with the given status.
     [[noreturn]] virtual void exit_program(int status) = 0;
 };

@@ -63,9 +63,7 @@ void write_picking_header(App& app) {
         "ITEM" + blanks(10) + "DESCRIPTION" + blanks(16) + "QTY" + blanks(5) + "PRICE" + blanks(4) +
             "EXTENDED",
         66);
-    Text path = output_path(app, s.report_name(kPickingReport));
-    write_file(app, path, header);
-    app.run.files.picking.start(path);
+    app.run.files.picking.start(output_path(app, s.report_name(kPickingReport)), header);
     app.run.files.picking.set_budget(app.run.picking_budget);
 }
 
@@ -90,12 +88,21 @@ void accumulate_picking_lines(App& app) {
         table.prefetch_slot(hashes[n]);
     }
     for (int k = 0; k < n; ++k) table.prefetch_line(hashes[k]);
+    // Every line the order touches is found first: finding may read pages
+    // of the file back, and a failure there must meet the table without a
+    // half-merged order. Comment lines are never written; looking them up
+    // changes nothing.
+    std::array<int64_t, kMaxItems> found;
     for (int k = 0; k < n; ++k) {
-        // Comment lines are never written; looking them up changes nothing.
-        if (is_comment_entry(o.entry(k + 1), kPickCommentMarkers, 2)) continue;
+        bool comment = is_comment_entry(o.entry(k + 1), kPickCommentMarkers, 2);
+        found[k] = comment ? -3 : table.find(app, hashes[k], key_code(lines[k].data()), key_price(lines[k].data()));
+    }
+    for (int k = 0; k < n; ++k) {
+        if (found[k] <= -2) continue;  // a comment, or the file could not be read and the user gave up
         char* line = lines[k].data();
-        int64_t i = table.find(app, hashes[k], key_code(line), key_price(line));
-        if (i == -2) continue;  // the file could not be read and the user gave up
+        // A key new before the order may have been added by an earlier entry.
+        int64_t i = found[k] >= 0 ? found[k] : table.find(app, hashes[k], key_code(line), key_price(line));
+        if (i == -2) continue;
         float quantity = o.quantity[k], amount = o.extension[k];
         if (i >= 0) {
             // The running figures are what the line shows, read back exactly

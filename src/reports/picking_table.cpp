@@ -41,19 +41,23 @@ uint32_t PickingTable::line_hash(const char* line) {
     return key_hash(std::string_view(line + kCodeCol, 12), std::string_view(line + kPriceCol, 8));
 }
 
-void PickingTable::start(std::string_view path) {
+void PickingTable::start(std::string_view path, std::string_view header) {
     stop();
     active_ = true;
     path_ = Text(path);
+    header_ = Text(header);
     slots_.assign(1024, 0);
 }
+
+void PickingTable::close_with(std::string_view block) { block_ = Text(block); }
 
 void PickingTable::stop() {
     active_ = false;
     lines_ = disk_lines_ = order_lines_ = 0;
-    resident_ = 0;
-    write_failed_ = false;
-    pages_.clear();
+    resident_ = dirty_pages_ = 0;
+    Text().swap(header_);
+    Text().swap(block_);
+    std::vector<std::unique_ptr<Page>>().swap(pages_);
     std::vector<uint64_t>().swap(slots_);
     undo_.clear();
 }
@@ -143,7 +147,7 @@ void PickingTable::put(int64_t i, const char* bytes) {
         undo_.push_back({static_cast<uint64_t>(i), {}});
         std::memcpy(undo_.back().bytes.data(), l, kLineBytes);
         std::memcpy(l, bytes, kLineBytes);
-        pg->dirty = true;
+        mark_dirty(pg);
         return;
     }
     uint64_t n = lines_++;
@@ -155,12 +159,13 @@ void PickingTable::put(int64_t i, const char* bytes) {
     }
     Page* pg = pages_[p].get();
     std::memcpy(pg->bytes.data() + (n % kPageLines) * kLineBytes, bytes, kLineBytes);
-    pg->dirty = true;
+    mark_dirty(pg);
     pg->last_use = tick_;
     insert_slot(line_hash(bytes), n);
 }
 
 void PickingTable::rollback() {
+    if (!active_) return;
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
         char* l = pages_[it->line / kPageLines]->bytes.data() + (it->line % kPageLines) * kLineBytes;
         std::memcpy(l, it->bytes.data(), kLineBytes);
@@ -177,60 +182,121 @@ void PickingTable::rollback() {
     }
 }
 
-void PickingTable::commit(App& app) {
+void PickingTable::mark_dirty(Page* pg) {
+    if (pg->dirty) return;
+    pg->dirty = true;
+    ++dirty_pages_;
+}
+
+void PickingTable::commit() {
+    if (!active_) return;
     undo_.clear();
     order_lines_ = lines_;
     ++tick_;
     grow();
-    if (resident_ <= budget_) return;
-    if (!write_failed_) flush(app);
-    evict();
 }
 
-void PickingTable::evict() {
-    uint64_t keep = lines_ / kPageLines;  // the page lines are appended to
+void PickingTable::evict(size_t keep_bytes) {
+    // Kept: the page lines are appended to, and the pages of the order being
+    // merged (a write-out before a failure can come while its items are found).
+    uint64_t keep = lines_ / kPageLines;
     std::vector<uint64_t> clean;
     for (uint64_t p = 0; p < pages_.size(); ++p)
-        if (pages_[p] && !pages_[p]->dirty && p != keep) clean.push_back(p);
+        if (pages_[p] && !pages_[p]->dirty && p != keep && pages_[p]->last_use != tick_) clean.push_back(p);
     std::sort(clean.begin(), clean.end(),
               [&](uint64_t a, uint64_t b) { return pages_[a]->last_use < pages_[b]->last_use; });
     for (uint64_t p : clean) {
-        if (resident_ <= budget_ / 4 * 3) break;
+        if (resident_ <= keep_bytes) break;
         pages_[p].reset();
         resident_ -= kPageBytes;
     }
 }
 
-bool PickingTable::flush(App& app, bool once) {
-    if (!active_) return true;
-    bool any = false;
-    for (auto& pg : pages_) any = any || (pg && pg->dirty);
-    if (!any) return true;
-    FileSystem& fs = app.platform.fs;
+int PickingTable::write_out(FileSystem& fs, PutBack* back) {
+    *back = {};
+    if (!pending()) return kOk;
+    bool fresh = !header_.empty();
+    back->length = fresh ? 0 : kFirstLine + disk_lines_ * kLineBytes;
     std::unique_ptr<File> f;
-    auto attempt = [&](auto&& op) { return once ? op() == kOk : run_guarded(app, op); };
-    if (!attempt([&] { return fs.open(path_, OpenMode::ReadWrite, &f); })) {
-        write_failed_ = true;
-        return false;
+    if (int e = fs.open(path_, fresh ? OpenMode::Write : OpenMode::ReadWrite, &f)) return e;
+    int e = write_changes(*f, back);
+    if (!e) e = f->close();
+    if (!e) return kOk;
+    if (f->is_open())
+        put_back(*f, *back);
+    else
+        put_back(fs, *back);
+    f->close();
+    return e;
+}
+
+void PickingTable::put_back(FileSystem& fs, const PutBack& back) const {
+    std::unique_ptr<File> f;
+    if (fs.open(path_, OpenMode::ReadWrite, &f) != kOk) return;
+    put_back(*f, back);
+    f->close();
+}
+
+void PickingTable::put_back(File& f, const PutBack& back) const {
+    for (const auto& [at, bytes] : back.lines)
+        if (f.seek(at) == kOk) f.write(bytes.data(), bytes.size());
+    f.truncate(back.length);
+}
+
+void PickingTable::written() {
+    for (auto& pg : pages_)
+        if (pg) pg->dirty = false;
+    dirty_pages_ = 0;
+    disk_lines_ = lines_;
+    Text().swap(header_);
+    Text().swap(block_);
+    if (resident_ > budget_) evict(budget_ / 4 * 3);
+}
+
+void PickingTable::shed() {
+    evict(0);  // the changed pages stay until they are on disk
+    std::vector<uint64_t>().swap(slots_);
+    std::vector<Undo>().swap(undo_);
+}
+
+int PickingTable::write_changes(File& f, PutBack* back) {
+    const uint64_t old_length = back->length;
+    uint64_t len = 0;
+    if (int e = f.length(&len)) return e;
+    if (len > old_length)  // the remains of a write-out that could not be put back
+        if (int e = f.truncate(old_length)) return e;
+    auto write_at = [&](uint64_t at, const char* p, size_t n) {
+        if (int e = f.seek(at)) return e;
+        return f.write(p, n);
+    };
+    if (!header_.empty())
+        if (int e = write_at(0, header_.data(), header_.size())) return e;
+    // The lines added since the last write-out, page by page, then the block:
+    // the part of the file that a failure cuts off again.
+    for (uint64_t i = disk_lines_; i < lines_;) {
+        uint64_t p = i / kPageLines, end = std::min<uint64_t>(lines_, (p + 1) * kPageLines);
+        const char* from = pages_[p]->bytes.data() + (i % kPageLines) * kLineBytes;
+        if (int e = write_at(kFirstLine + i * kLineBytes, from, (end - i) * kLineBytes)) return e;
+        i = end;
     }
-    bool ok = true;
-    for (uint64_t p = 0; p < pages_.size() && ok; ++p) {
+    if (!block_.empty())
+        if (int e = write_at(kFirstLine + lines_ * kLineBytes, block_.data(), block_.size())) return e;
+    // The lines changed in place; their old bytes are kept to put them back.
+    for (uint64_t p = 0; p < pages_.size() && p * kPageLines < disk_lines_; ++p) {
         Page* pg = pages_[p].get();
         if (!pg || !pg->dirty) continue;
         uint64_t first = p * kPageLines;
-        size_t n = static_cast<size_t>(std::min<uint64_t>(kPageLines, lines_ - first)) * kLineBytes;
-        ok = attempt([&] {
-            if (int e = f->seek(kFirstLine + first * kLineBytes)) return e;
-            return f->write(pg->bytes.data(), n);
-        });
-        if (!ok) break;
-        pg->dirty = false;
-        disk_lines_ = std::max<uint64_t>(disk_lines_, first + n / kLineBytes);
+        size_t n = static_cast<size_t>(std::min<uint64_t>(kPageLines, disk_lines_ - first)) * kLineBytes;
+        uint64_t at = kFirstLine + first * kLineBytes;
+        Text old(n, ' ');
+        size_t got = 0;
+        if (int e = f.seek(at)) return e;
+        if (int e = f.read(old.data(), n, &got)) return e;
+        old.resize(got);
+        back->lines.emplace_back(at, std::move(old));
+        if (int e = write_at(at, pg->bytes.data(), n)) return e;
     }
-    if (ok) ok = attempt([&] { return f->close(); });
-    f->close();
-    if (!ok) write_failed_ = true;
-    return ok;
+    return kOk;
 }
 
 }  // namespace qvx

@@ -1,7 +1,9 @@
 // The picking file as a working table: its lines live in pages of the file
 // image, found by an index of their key (item code and unit price) instead of
-// a scan. Pages stay in memory within a budget; changed pages are written back
-// in place, so the file on disk is always the table as of a whole order.
+// a scan. Pages stay in memory within a budget; at each write-out of the run
+// the changes are written back in place, and a write-out that fails puts the
+// file back as it was, so the file on disk is always the table as of the
+// orders written.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "platform/file_system.h"
 
 namespace qvx {
 
@@ -23,8 +26,11 @@ public:
     static constexpr size_t kPageBytes = kPageLines * kLineBytes;
     static constexpr size_t kDefaultBudget = 8u << 20;  // bytes of pages kept in memory
 
-    // A new picking file whose header has just been written: no lines yet.
-    void start(std::string_view path);
+    // A new picking file: the header, no lines yet. The file is created with
+    // its header at the next write-out, so it is whole from its header on.
+    void start(std::string_view path, std::string_view header);
+    // The statistics block that closes the file at the next write-out.
+    void close_with(std::string_view block);
     void stop();  // the seller is done: memory is given back
     bool active() const { return active_; }
     void set_budget(size_t bytes) { budget_ = bytes; }
@@ -45,15 +51,33 @@ public:
     // Rewrites line i in place, or appends a line when i is -1.
     void put(int64_t i, const char* bytes);
 
-    // Order boundaries: commit keeps the order's changes (and writes pages out
-    // when the budget is exceeded), rollback forgets them.
-    void commit(App& app);
+    // Order boundaries: commit keeps the order's changes, rollback forgets them.
+    void commit();
     void rollback();
-    bool in_order() const { return !undo_.empty() || lines_ != order_lines_; }
 
-    // Writes every changed page in place; false when a write was given up.
-    // once: a single attempt, no error handling (used while unwinding).
-    bool flush(App& app, bool once = false);
+    // Something is not on disk yet: the header, changed lines, the block.
+    bool pending() const { return active_ && (!header_.empty() || dirty_pages_ > 0 || !block_.empty()); }
+    // Bytes held for the disk (changed pages, header and block).
+    size_t held_bytes() const { return dirty_pages_ * kPageBytes + header_.size() + block_.size(); }
+    // More pages in memory than the budget: a write-out lets them go.
+    bool over_budget() const { return resident_ > budget_; }
+    // How to put the file back as it was before a write-out: its length and
+    // the old bytes of the lines changed in place.
+    struct PutBack {
+        uint64_t length = 0;
+        std::vector<std::pair<uint64_t, Text>> lines;
+    };
+    // One attempt at writing every change: a new file's header, the lines
+    // added, the lines changed in place and the closing block. When it fails
+    // the file is put back as it was and the error is returned; when it
+    // succeeds, back tells how to undo it until written() confirms it.
+    int write_out(FileSystem& fs, PutBack* back);
+    void put_back(FileSystem& fs, const PutBack& back) const;
+    // The write-out stands: the changes are on disk, and pages beyond the
+    // budget are given back.
+    void written();
+    // Done with: every page that is on disk is given back.
+    void shed();
     uint64_t lines() const { return lines_; }
     const Text& path() const { return path_; }
 
@@ -65,18 +89,21 @@ private:
     };
     Page* page(App& app, uint64_t p);  // loaded from the file when needed; null when given up
     bool load(App& app, uint64_t p, Page* pg);
+    void mark_dirty(Page* pg);
+    int write_changes(File& f, PutBack* back);
+    void put_back(File& f, const PutBack& back) const;
     static uint32_t line_hash(const char* line);
     void insert_slot(uint32_t hash, uint64_t i);
     void grow();
-    void evict();
+    void evict(size_t keep_bytes);
 
     bool active_ = false;
     Text path_;
+    Text header_, block_;  // not on disk yet
     size_t budget_ = kDefaultBudget;
     uint64_t lines_ = 0, disk_lines_ = 0, order_lines_ = 0;
     uint64_t tick_ = 0;
-    size_t resident_ = 0;
-    bool write_failed_ = false;
+    size_t resident_ = 0, dirty_pages_ = 0;
     std::vector<std::unique_ptr<Page>> pages_;
     // Open addressing: 0 empty, else the key's hash (high half) and line + 1.
     std::vector<uint64_t> slots_;

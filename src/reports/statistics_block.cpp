@@ -67,11 +67,8 @@ Text statistics_block_text(const Statistics& s) {
 }
 
 void write_statistics_block(App& app) {
-    PickingTable& table = app.run.files.picking;
-    table.flush(app);
-    table.stop();
-    append_file(app, output_path(app, app.settings.report_name(kPickingReport)),
-                statistics_block_text(app.run.seller_stats));
+    // Appended after the lines at the seller's last write-out.
+    app.run.files.picking.close_with(statistics_block_text(app.run.seller_stats));
 }
 
 }  // namespace qvx

@@ -1,6 +1,7 @@
 // The fake platform's non-trivial parts.
 #include "platform/fake/fake_platform.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -9,6 +10,7 @@
 namespace qvx {
 
 std::string FakeKeyboard::poll(int timeout_ms) {
+    last_wait_ms = timeout_ms;
     if (!keys.empty()) {
         idle_polls = 0;
         std::string k = keys.front();
@@ -36,13 +38,30 @@ public:
     }
     int write(const void* b, size_t n) override {
         if (int e = fs_.check(FsOp::Write, path_)) return e;
-        return f_->write(b, n);
+        if (fs_.room() < 0) return f_->write(b, n);
+        uint64_t pos = 0, len = 0;
+        if (int e = f_->tell(&pos)) return e;
+        if (int e = f_->length(&len)) return e;
+        size_t fits = fs_.take_room(pos, n, len);
+        if (fits > 0)
+            if (int e = f_->write(b, fits)) return e;
+        if (fits == n) return kOk;
+        ++fs_.disk_full_hits;
+        return kDiskFull;
     }
     int seek(uint64_t o) override {
         if (int e = fs_.check(FsOp::Seek, path_)) return e;
         return f_->seek(o);
     }
     int tell(uint64_t* o) override { return f_->tell(o); }
+    int truncate(uint64_t l) override {
+        if (int e = fs_.check(FsOp::Truncate, path_)) return e;
+        uint64_t old = 0;
+        if (int e = f_->length(&old)) return e;
+        if (int e = f_->truncate(l)) return e;
+        if (l < old) fs_.give_room(old - l);  // a longer file is sparse: no room taken
+        return kOk;
+    }
     int length(uint64_t* l) override {
         if (int e = fs_.check(FsOp::Length, path_)) return e;
         return f_->length(l);
@@ -70,6 +89,10 @@ int FakeFileSystem::check(FsOp op, std::string_view path) {
     for (auto it = rules_.begin(); it != rules_.end(); ++it) {
         if (it->op != op) continue;
         if (!it->path_part.empty() && p.find(upper(it->path_part)) == std::string::npos) continue;
+        if (it->after > 0) {
+            --it->after;
+            continue;
+        }
         int e = it->error;
         if (it->times > 0 && --it->times == 0) rules_.erase(it);
         ++failures_hit;
@@ -108,16 +131,36 @@ int FakeFileSystem::attributes(std::string_view p, uint8_t* a) {
     if (int e = check(FsOp::Attributes, p)) return e;
     return host_.attributes(rooted(p), a);
 }
+size_t FakeFileSystem::take_room(uint64_t pos, size_t n, uint64_t len) {
+    if (room_ < 0) return n;
+    uint64_t limit = len + static_cast<uint64_t>(room_);  // the longest the file can grow
+    uint64_t end = std::min<uint64_t>(pos + n, limit);
+    if (end <= pos) return 0;
+    if (end > len) room_ -= static_cast<int64_t>(end - len);
+    return static_cast<size_t>(end - pos);
+}
+
+uint64_t FakeFileSystem::host_size(std::string_view p) {
+    std::error_code ec;
+    auto n = std::filesystem::file_size(host_path(p), ec);
+    return ec ? 0 : static_cast<uint64_t>(n);
+}
+
 int FakeFileSystem::open(std::string_view p, OpenMode m, std::unique_ptr<File>* out) {
     if (int e = check(FsOp::Open, p)) return e;
+    uint64_t old = room_ >= 0 && m == OpenMode::Write ? host_size(p) : 0;
     std::unique_ptr<File> f;
     if (int e = host_.open(rooted(p), m, &f)) return e;
+    give_room(old);  // truncated
     *out = std::make_unique<FakeFile>(std::move(f), *this, std::string(p));
     return 0;
 }
 int FakeFileSystem::remove(std::string_view p) {
     if (int e = check(FsOp::Remove, p)) return e;
-    return host_.remove(rooted(p));
+    uint64_t old = room_ >= 0 ? host_size(p) : 0;
+    if (int e = host_.remove(rooted(p))) return e;
+    give_room(old);
+    return kOk;
 }
 int FakeFileSystem::rename(std::string_view a, std::string_view b) {
     if (int e = check(FsOp::Rename, a)) return e;

@@ -40,9 +40,10 @@ public:
     std::string date_text = "03-15-1994";
     std::string time_text = "13:05:09";
     int64_t now_ms = 0;
+    int64_t step_ms = 0;  // time that passes with every reading of the clock
     std::string date() override { return date_text; }
     std::string time() override { return time_text; }
-    int64_t monotonic_ms() override { return now_ms; }
+    int64_t monotonic_ms() override { return now_ms += step_ms; }
     int ms_to_next_second() override { return 1000 - static_cast<int>(now_ms % 1000); }
 };
 
@@ -58,6 +59,7 @@ public:
     int idle_polls = 0;
     // Called on every poll that finds no key (tests change the world here).
     std::function<void()> on_idle;
+    int last_wait_ms = 0;  // how long the last poll was asked to wait (0: a glance)
     FakeClock* clock = nullptr;  // advanced by the wait of an empty poll
 
     // Queues ordinary characters, one key each.
@@ -85,8 +87,8 @@ public:
     std::vector<std::string> execs;        // programs started in our place
     int exec_error = 0;                    // 0: exec "succeeds" (ProgramExit{0})
     std::function<void()> in_shell;        // what the user does in the shell
-    bool terminate = false;                // a terminating signal "arrived"
-    bool termination_requested() override { return terminate; }
+    int terminate = 0;                     // the terminating signal that "arrived"
+    int termination_requested() override { return terminate; }
     int run_shell(const std::string& dir) override {
         shells.push_back(dir);
         if (in_shell) in_shell();
@@ -101,9 +103,10 @@ public:
 };
 
 // Which operation a failure rule applies to.
-enum class FsOp { Open, Read, Write, Seek, Length, MakeDir, Remove, Rename, List, ChangeDir, Attributes };
+enum class FsOp { Open, Read, Write, Seek, Length, Truncate, MakeDir, Remove, Rename, List, ChangeDir, Attributes };
 
-// The real file system below a temporary directory, with failure rules.
+// The real file system below a temporary directory, with failure rules and a
+// disk of limited room.
 class FakeFileSystem : public FileSystem {
 public:
     struct Rule {
@@ -111,16 +114,32 @@ public:
         int error;
         std::string path_part;  // empty: any path
         int times;              // -1: until cleared
+        int after = 0;          // matching operations that succeed first
     };
     explicit FakeFileSystem(const std::string& host_dir) : host_(host_dir) {}
 
     // Makes the next `times` operations of kind op on a path containing
-    // path_part (upper case compare) fail with error.
-    void fail(FsOp op, int error, std::string path_part = "", int times = -1) {
-        rules_.push_back({op, error, std::move(path_part), times});
+    // path_part (upper case compare) fail with error, once `after` of them
+    // have succeeded.
+    void fail(FsOp op, int error, std::string path_part = "", int times = -1, int after = 0) {
+        rules_.push_back({op, error, std::move(path_part), times, after});
     }
     void clear_failures() { rules_.clear(); }
     int failures_hit = 0;
+
+    // The room left on the disk in bytes, -1 (the default) for no limit.
+    // Writes that make a file longer use it up; a write that needs more than
+    // is left writes what fits and fails with kDiskFull, as a disk that
+    // fills does; truncating and removing files give their bytes back.
+    void set_room(int64_t bytes) { room_ = bytes; }
+    int64_t room() const { return room_; }
+    int disk_full_hits = 0;  // writes cut short because the room ran out
+    // A write of n bytes at pos into a file of len bytes: how many fit, the
+    // room taken for them.
+    size_t take_room(uint64_t pos, size_t n, uint64_t len);
+    void give_room(uint64_t bytes) {
+        if (room_ >= 0) room_ += static_cast<int64_t>(bytes);
+    }
 
     // Makes host_dir the root directory: DOS paths beginning with a backslash
     // start there and at_root() is true there, instead of at the host's "/".
@@ -144,8 +163,10 @@ public:
 
 private:
     std::string rooted(std::string_view path) const;  // a root path below root_
+    uint64_t host_size(std::string_view path);        // 0 when missing
     HostFileSystem host_;
     std::vector<Rule> rules_;
+    int64_t room_ = -1;
     std::string root_;  // empty: the host's "/"
 };
 

@@ -100,6 +100,12 @@ public:
         *len = static_cast<uint64_t>(st.st_size);
         return kOk;
     }
+    int truncate(uint64_t len) override {
+        if (fd_ < 0) return kBadFileNumber;
+        while (::ftruncate(fd_, static_cast<off_t>(len)) != 0)
+            if (errno != EINTR) return error_number_from_errno(errno);
+        return kOk;
+    }
     int close() override {
         if (fd_ < 0) return kOk;
         int r = ::close(fd_);
@@ -146,21 +152,15 @@ std::string HostFileSystem::resolve(std::string_view path) const {
         std::string exact = join(cur, part);
         if (!exists(exact)) {
             // Data copied from DOS media is often lower case: match ignoring case.
-            if (DIR* d = ::opendir(cur.c_str())) {
-                std::string want = upper_ascii(part);
-                std::string found;
-                while (dirent* e = ::readdir(d)) {
-                    std::string n = e->d_name;
-                    if (upper_ascii(n) == want && (found.empty() || n < found)) found = n;
-                }
-                ::closedir(d);
-                if (!found.empty()) exact = join(cur, found);
-            }
+            std::string found = names_.find(cur, part);
+            if (!found.empty()) exact = join(cur, found);
         }
         cur = exact;
     }
     return cur;
 }
+
+std::string HostFileSystem::parent_dir(const std::string& host) { return parent_of(host); }
 
 int HostFileSystem::missing_error(const std::string& host) const {
     return is_dir(parent_of(host)) ? kFileNotFound : kPathNotFound;
@@ -177,6 +177,7 @@ int HostFileSystem::change_dir(std::string_view path) {
 
 int HostFileSystem::make_dir(std::string_view path) {
     std::string host = resolve(path);
+    changed_dir_of(host);
     if (::mkdir(host.c_str(), 0777) == 0) return kOk;
     if (errno == EEXIST) return kPathFileAccess;
     if (errno == ENOENT) return kPathNotFound;
@@ -193,6 +194,7 @@ int HostFileSystem::list(std::string_view pattern, bool include_dirs, std::vecto
     std::string host = dir.empty() ? cwd_ : resolve(dir);
     DIR* d = ::opendir(host.c_str());
     if (!d) return errno == ENOENT ? kPathNotFound : error_number_from_errno(errno);
+    ++list_reads_;
     std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
@@ -247,6 +249,7 @@ int HostFileSystem::open(std::string_view path, OpenMode mode, std::unique_ptr<F
         case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
         case OpenMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
     }
+    if (mode != OpenMode::Read) changed_dir_of(host);  // the file may be created
     int fd = ::open(host.c_str(), flags, 0666);
     if (fd < 0) return errno == ENOENT ? missing_error(host) : error_number_from_errno(errno);
     *out = std::make_unique<HostFile>(fd, open_files_);
@@ -256,6 +259,7 @@ int HostFileSystem::open(std::string_view path, OpenMode mode, std::unique_ptr<F
 int HostFileSystem::remove(std::string_view path) {
     std::string host = resolve(path);
     if (is_dir(host)) return kPathFileAccess;
+    changed_dir_of(host);
     if (::unlink(host.c_str()) == 0) return kOk;
     return errno == ENOENT ? missing_error(host) : error_number_from_errno(errno);
 }
@@ -264,6 +268,8 @@ int HostFileSystem::rename(std::string_view from, std::string_view to) {
     std::string a = resolve(from), b = resolve(to);
     if (!exists(a)) return missing_error(a);
     if (exists(b)) return kFileAlreadyExists;  // DOS never replaces a file on rename
+    changed_dir_of(a);
+    changed_dir_of(b);
     if (::rename(a.c_str(), b.c_str()) == 0) return kOk;
     return error_number_from_errno(errno);
 }

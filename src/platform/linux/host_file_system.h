@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/linux/name_index.h"
 
 namespace qvx {
 
@@ -30,12 +31,20 @@ public:
     // Host path of a DOS path: "\" becomes "/", each part that does not exist
     // as written is matched case-insensitively against the directory.
     std::string resolve(std::string_view path) const;
+    // Whole directories read so far: listings and the reads that match names
+    // ignoring case.
+    uint64_t directory_reads() const { return names_.reads() + list_reads_; }
 
     struct Registry;
 
 private:
     int missing_error(const std::string& host) const;
+    // The program changes the directory holding host: its names are read again.
+    void changed_dir_of(const std::string& host) { names_.forget(parent_dir(host)); }
+    static std::string parent_dir(const std::string& host);
     std::string cwd_;
+    mutable NameIndex names_;
+    uint64_t list_reads_ = 0;
     std::shared_ptr<Registry> open_files_;
 };
 

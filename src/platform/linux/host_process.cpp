@@ -68,7 +68,7 @@ int HostProcess::exec_program(const std::string& host_path, const std::string& h
     return err;
 }
 
-bool HostProcess::termination_requested() { return signals::termination_signal() != 0; }
+int HostProcess::termination_requested() { return signals::termination_signal(); }
 
 void HostProcess::exit_program(int status) {
     restore_();

@@ -14,7 +14,7 @@ public:
 
     int run_shell(const std::string& host_dir) override;
     int exec_program(const std::string& host_path, const std::string& host_dir) override;
-    bool termination_requested() override;
+    int termination_requested() override;
     [[noreturn]] void exit_program(int status) override;
 
 private:

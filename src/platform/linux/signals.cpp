@@ -61,6 +61,9 @@ void install() {
     for (int s : kFatal) set(s, on_fatal, SA_ONSTACK | SA_RESETHAND);
     for (int s : kOther) set(s, on_other, SA_RESTART);
     signal(SIGPIPE, SIG_IGN);
+    // A file-size limit makes the write fail (EFBIG) like a full disk, for
+    // the error handling to report, instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
     g_installed = true;
 }
 
@@ -69,6 +72,7 @@ void reset_to_default() {
     for (int s : kFatal) signal(s, SIG_DFL);
     for (int s : kOther) signal(s, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     signal(SIGTTOU, SIG_DFL);
     g_installed = false;
 }

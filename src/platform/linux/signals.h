@@ -7,7 +7,8 @@ namespace qvx::signals {
 
 // Installs the handlers: SIGINT, SIGTERM, SIGHUP request termination;
 // SIGWINCH and SIGCONT ask for a redraw; SIGTSTP asks for a suspend;
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT restore and re-raise.
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT restore and re-raise;
+// SIGPIPE and SIGXFSZ are ignored (the failing call reports them).
 void install();
 // Puts every handled signal back to its default (before exec, in a child).
 void reset_to_default();
