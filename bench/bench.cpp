@@ -1,5 +1,8 @@
-// qvxbench: a full START with every report on a season of orders, timed
-// against the floor of reading the day files and writing the same bytes.
+// qvxbench: full START runs with every report through the real engine
+// (qvxrun), each against the disk's floor for the same work: reading every
+// day file of the run once and writing the run's report bytes in 1 MiB
+// blocks. Every figure is printed as a ratio with its target; the exit
+// status is 1 when a target is missed.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,19 +25,26 @@ using namespace qvx::gen;
 
 namespace {
 
+constexpr int kRounds = 3;                 // run and floor alternate, the best of each counts
+constexpr size_t kBlock = 1 << 20;         // the floor's write size
+constexpr double kMemoryLimitMb = 64;
+
 using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
 struct DataSet {
-    std::string name;
+    std::string name, title;
     Options opt;
+    bool all_sellers = false;  // every seller, each into its own directory
     Summary sum;
+    std::string dir;
 };
 
-DataSet make_set(const std::string& name, int days, int orders_min, int orders_max, int distinct) {
-    DataSet d{name, {}, {}};
+DataSet one_seller(const std::string& name, const std::string& title, int days, int orders_min,
+                   int orders_max, int distinct) {
+    DataSet d{name, title, {}, false, {}, {}};
     Options& o = d.opt;
     o.seed = 1994;
     o.sellers = 1;
@@ -51,12 +61,20 @@ DataSet make_set(const std::string& name, int days, int orders_min, int orders_m
     return d;
 }
 
+DataSet many_sellers() {
+    DataSet d = one_seller("sellers80", "80 sellers, one year, own directories", 365, 2, 6, 2000);
+    d.opt.sellers = 80;
+    d.opt.day_percent = 80;
+    d.all_sellers = true;
+    return d;
+}
+
 std::string params(const DataSet& d) {
     const Options& o = d.opt;
-    return "v1 " + std::to_string(o.seed) + " " + date_text(o.from) + " " + date_text(o.to) + " " +
-           std::to_string(o.orders_min) + "-" + std::to_string(o.orders_max) + " " +
-           std::to_string(o.items_min) + "-" + std::to_string(o.items_max) + " " +
-           std::to_string(o.distinct_items);
+    return "v2 " + std::to_string(o.seed) + " " + std::to_string(o.sellers) + " " + date_text(o.from) +
+           " " + date_text(o.to) + " " + std::to_string(o.orders_min) + "-" + std::to_string(o.orders_max) +
+           " " + std::to_string(o.items_min) + "-" + std::to_string(o.items_max) + " " +
+           std::to_string(o.distinct_items) + " " + std::to_string(o.day_percent);
 }
 
 std::string read_text(const std::string& path) {
@@ -66,19 +84,19 @@ std::string read_text(const std::string& path) {
 
 // Generates the set once; later runs reuse it while its parameters match.
 bool ensure_data(const std::string& root, DataSet& d) {
-    std::string dir = root + "/" + d.name;
-    std::string stamp = dir + "/.params";
+    d.dir = root + "/" + d.name;
+    std::string stamp = d.dir + "/.params";
     std::string want = params(d);
-    if (read_text(stamp).rfind(want + "\n", 0) == 0) {
-        std::sscanf(read_text(stamp).c_str() + want.size() + 1, "%d %d", &d.sum.orders,
-                    &d.sum.item_lines);
+    std::string have = read_text(stamp);
+    if (have.rfind(want + "\n", 0) == 0) {
+        std::sscanf(have.c_str() + want.size() + 1, "%d %d", &d.sum.orders, &d.sum.item_lines);
         return true;
     }
-    std::printf("generating %s (once; kept in %s) ...\n", d.name.c_str(), dir.c_str());
+    std::printf("generating %s (once; kept in %s) ...\n", d.name.c_str(), d.dir.c_str());
     std::fflush(stdout);
-    fs::remove_all(dir);
+    fs::remove_all(d.dir);
     std::string err;
-    if (!generate(d.opt, dir, &d.sum, &err)) {
+    if (!generate(d.opt, d.dir, &d.sum, &err)) {
         std::fprintf(stderr, "qvxbench: %s\n", err.c_str());
         return false;
     }
@@ -86,36 +104,41 @@ bool ensure_data(const std::string& root, DataSet& d) {
     return true;
 }
 
-struct RunResult {
-    double seconds = 0;
+struct Measure {
+    double seconds = 0, floor = 0;  // the best of the rounds
     long maxrss_kb = 0;
-    int status = -1;
+    int status = 0;
     uint64_t output_bytes = 0;
 };
 
-uint64_t tree_bytes(const std::string& dir) {
+uint64_t report_bytes(const std::string& dir) {
     uint64_t n = 0;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) return 0;
-    for (auto& e : fs::recursive_directory_iterator(dir, ec))
-        if (e.is_regular_file()) n += e.file_size();
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().parent_path().extension() == ".DIR") n += e.file_size();
     return n;
 }
 
-// Runs qvxrun in a child process; its peak memory comes from wait4.
-RunResult run_engine(const std::string& runner, const DataSet& d, const std::string& dir) {
-    std::string out = dir + "/BENCH.DIR";
-    fs::remove_all(out);
-    std::vector<std::string> args = {runner,        "--seller",   seller_base(d.opt, 0) + ".SLR",
-                                     "--out-mode",  "designated", "--out-dir",
-                                     "BENCH",       "--from",     date_text(d.opt.from),
-                                     "--to",        date_text(d.opt.to), "--reports",
-                                     "ALL",         "--today",    "01-15-1995",
-                                     dir};
+void remove_reports(const std::string& dir) {
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.is_directory() && e.path().extension() == ".DIR") fs::remove_all(e.path());
+}
+
+// One run of qvxrun in a child process; its peak memory comes from wait4.
+double run_engine(const std::string& runner, const DataSet& d, long* maxrss_kb, int* status) {
+    remove_reports(d.dir);
+    std::vector<std::string> args = {runner, "--from", date_text(d.opt.from), "--to", date_text(d.opt.to),
+                                     "--reports", "ALL", "--today", "01-15-1995"};
+    if (d.all_sellers) {
+        for (const char* a : {"--all", "--out-mode", "per-seller"}) args.push_back(a);
+    } else {
+        for (std::string a : {std::string("--seller"), seller_base(d.opt, 0) + ".SLR", std::string("--out-mode"),
+                              std::string("designated"), std::string("--out-dir"), std::string("BENCH")})
+            args.push_back(a);
+    }
+    args.push_back(d.dir);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    RunResult r;
     ::sync();  // every measurement starts with no dirty pages of an earlier one
     auto t0 = Clock::now();
     pid_t pid = fork();
@@ -128,137 +151,142 @@ RunResult run_engine(const std::string& runner, const DataSet& d, const std::str
     struct rusage ru {};
     int st = 0;
     wait4(pid, &st, 0, &ru);
-    r.seconds = seconds_since(t0);
-    r.maxrss_kb = ru.ru_maxrss;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.output_bytes = tree_bytes(out);
-    return r;
+    double s = seconds_since(t0);
+    *maxrss_kb = ru.ru_maxrss;
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+    return s;
 }
 
 std::vector<std::string> day_files(const std::string& dir) {
     std::vector<std::string> v;
     for (auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file() && e.path().parent_path() != fs::path(dir)) v.push_back(e.path());
+        if (e.is_regular_file() && e.path().parent_path().filename().string().size() == 4) v.push_back(e.path());
     std::sort(v.begin(), v.end());
     return v;
 }
 
-// Reading every day file once and writing `bytes` with plain buffered streams.
-double floor_seconds(const std::vector<std::string>& days, uint64_t bytes,
-                     const std::string& scratch) {
+// Reads every file once.
+uint64_t read_all(const std::vector<std::string>& files, std::vector<char>& buf) {
+    uint64_t seen = 0;
+    for (const auto& p : files) {
+        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        for (ssize_t r; (r = ::read(fd, buf.data(), buf.size())) > 0;) seen += uint64_t(r);
+        ::close(fd);
+    }
+    return seen;
+}
+
+// The disk's floor: every day file read once, the run's bytes written in 1 MiB blocks.
+double floor_seconds(const std::vector<std::string>& days, uint64_t bytes, const std::string& scratch) {
+    std::vector<char> buf(kBlock, 'x');
     ::sync();
     auto t0 = Clock::now();
-    std::vector<char> buf(1 << 16);
-    uint64_t seen = 0;
-    for (const auto& p : days) {
-        std::ifstream f(p, std::ios::binary);
-        while (f.read(buf.data(), std::streamsize(buf.size())) || f.gcount() > 0)
-            seen += uint64_t(f.gcount());
+    read_all(days, buf);
+    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (uint64_t left = bytes; fd >= 0 && left > 0;) {
+        size_t n = size_t(std::min<uint64_t>(left, kBlock));
+        ssize_t w = ::write(fd, buf.data(), n);
+        if (w <= 0) break;
+        left -= uint64_t(w);
     }
-    {
-        std::ofstream o(scratch, std::ios::binary | std::ios::trunc);
-        std::string line(79, 'x');
-        line += "\r\n";
-        uint64_t left = bytes;
-        while (left > 0) {
-            size_t n = size_t(std::min<uint64_t>(left, line.size()));
-            o.write(line.data(), std::streamsize(n));
-            left -= n;
-        }
-    }
+    if (fd >= 0) ::close(fd);
     double s = seconds_since(t0);
     fs::remove(scratch);
-    return seen > 0 ? s : 0;
+    return s;
 }
 
-void warm(const std::vector<std::string>& days) {
-    std::vector<char> buf(1 << 16);
-    for (const auto& p : days) {
-        std::ifstream f(p, std::ios::binary);
-        while (f.read(buf.data(), std::streamsize(buf.size())) || f.gcount() > 0) {
-        }
+Measure measure(const std::string& runner, const DataSet& d, const std::string& scratch) {
+    Measure m;
+    std::vector<std::string> days = day_files(d.dir);
+    std::vector<char> buf(kBlock);
+    read_all(days, buf);  // warm: the floor and the runs find the same cache
+    for (int r = 0; r < kRounds; ++r) {
+        long rss = 0;
+        int status = 0;
+        double s = run_engine(runner, d, &rss, &status);
+        if (r == 0) m.output_bytes = report_bytes(d.dir);
+        double f = floor_seconds(days, m.output_bytes, scratch);
+        m.seconds = r == 0 ? s : std::min(m.seconds, s);
+        m.floor = r == 0 ? f : std::min(m.floor, f);
+        m.maxrss_kb = std::max(m.maxrss_kb, rss);
+        if (m.status == 0) m.status = status;
     }
+    remove_reports(d.dir);
+    return m;
 }
 
-const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+double per_order_us(const Measure& m, const DataSet& d) { return m.seconds / std::max(1, d.sum.orders) * 1e6; }
 
-// The faster of two runs (the same is done for the floor), so that a stray
-// pause of the machine does not decide a ratio.
-RunResult best_of_two(const std::string& runner, const DataSet& d, const std::string& dir) {
-    RunResult a = run_engine(runner, d, dir);
-    RunResult b = run_engine(runner, d, dir);
-    RunResult r = b.seconds < a.seconds ? b : a;
-    r.maxrss_kb = std::max(a.maxrss_kb, b.maxrss_kb);
-    r.status = a.status != 0 ? a.status : b.status;
-    return r;
+bool all_met = true;
+
+// One figure: its ratio against the target, and whether it is met.
+void figure(const char* what, double ratio, const char* target, bool met) {
+    std::printf("  %-52s %7.2fx  %-8s %s\n", what, ratio, target, met ? "ok" : "MISSED");
+    all_met = all_met && met;
+}
+
+void report_set(const DataSet& d, const Measure& m, bool with_floor) {
+    std::printf("%s: %d orders, %.1f MB of reports\n", d.title.c_str(), d.sum.orders, m.output_bytes / 1e6);
+    std::printf("  %-52s %7.3f s  %.2f us per order\n", "START (best of 3)", m.seconds, per_order_us(m, d));
+    if (with_floor) {
+        std::printf("  %-52s %7.3f s\n", "floor: read the day files, write the bytes in 1 MiB", m.floor);
+        figure("run / floor", m.floor > 0 ? m.seconds / m.floor : 0, "<= 3x", m.floor > 0 && m.seconds <= 3 * m.floor);
+    }
+    double mb = m.maxrss_kb / 1024.0;
+    char what[80];
+    std::snprintf(what, sizeof what, "peak memory %.1f MB / %.0f MB", mb, kMemoryLimitMb);
+    figure(what, mb / kMemoryLimitMb, "< 1x", mb < kMemoryLimitMb);
+    if (m.status != 0) {
+        std::printf("  the run ended with status %d\n", m.status);
+        all_met = false;
+    }
+    if (m.output_bytes == 0) {
+        std::printf("  the run wrote no report bytes\n");
+        all_met = false;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string root = QVX_BENCH_DATA, runner = QVX_RUN;
-    bool strict = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--strict")) strict = true;
-        else if (!std::strcmp(argv[i], "--data") && i + 1 < argc) root = argv[++i];
-        else {
-            std::printf("Usage: qvxbench [--data DIR] [--strict]\n"
-                        "Times a full START with every report on one seller with 365 days of\n"
-                        "about 200 000 orders (generated once into DIR, default bench/data)\n"
-                        "against reading the day files and writing the same bytes; --strict\n"
-                        "ends with status 1 when a target is missed.\n");
+        if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
+            root = argv[++i];
+        } else {
+            std::printf("Usage: qvxbench [--data DIR]\n"
+                        "Times full START runs with every report (one seller over a year; 80\n"
+                        "sellers over a year into their own directories; 1 000 and 100 000\n"
+                        "distinct items) against reading the day files once and writing the\n"
+                        "same bytes in 1 MiB blocks. The data sets are generated once into DIR\n"
+                        "(default %s). Exit status 1 when a target is missed.\n",
+                        QVX_BENCH_DATA);
             return 2;
         }
     }
-    DataSet season = make_set("season", 365, 500, 596, 20000);
-    DataSet few = make_set("items1k", 80, 450, 550, 1000);
-    DataSet many = make_set("items100k", 80, 450, 550, 100000);
-    for (DataSet* d : {&season, &few, &many})
+    DataSet season = one_seller("season", "One seller, one year, 20 000 items", 365, 500, 596, 20000);
+    DataSet sellers = many_sellers();
+    DataSet few = one_seller("items1k", "1 000 distinct items, 80 days", 80, 450, 550, 1000);
+    DataSet many = one_seller("items100k", "100 000 distinct items, 80 days", 80, 450, 550, 100000);
+    for (DataSet* d : {&season, &sellers, &few, &many})
         if (!ensure_data(root, *d)) return 1;
+    std::string scratch = root + "/floor.tmp";
 
-    std::string sdir = root + "/season";
-    std::vector<std::string> days = day_files(sdir);
-    warm(days);
-    // Run and floor alternate, the faster of two of each counts.
-    RunResult run = run_engine(runner, season, sdir);
-    double floor = floor_seconds(days, run.output_bytes, root + "/floor.tmp");
-    RunResult again = run_engine(runner, season, sdir);
-    floor = std::min(floor, floor_seconds(days, run.output_bytes, root + "/floor.tmp"));
-    if (again.seconds < run.seconds) std::swap(run.seconds, again.seconds);
-    run.maxrss_kb = std::max(run.maxrss_kb, again.maxrss_kb);
-    if (run.status == 0) run.status = again.status;
-    fs::remove_all(sdir + "/BENCH.DIR");
+    Measure m_season = measure(runner, season, scratch);
+    Measure m_sellers = measure(runner, sellers, scratch);
+    Measure m_few = measure(runner, few, scratch);
+    Measure m_many = measure(runner, many, scratch);
 
-    warm(day_files(root + "/items1k"));
-    RunResult r1 = best_of_two(runner, few, root + "/items1k");
-    fs::remove_all(root + "/items1k/BENCH.DIR");
-    warm(day_files(root + "/items100k"));
-    RunResult r2 = best_of_two(runner, many, root + "/items100k");
-    fs::remove_all(root + "/items100k/BENCH.DIR");
-
-    double ratio = floor > 0 ? run.seconds / floor : 0;
-    double per1 = r1.seconds / std::max(1, few.sum.orders) * 1e6;
-    double per2 = r2.seconds / std::max(1, many.sum.orders) * 1e6;
-    double flat = per1 > 0 ? per2 / per1 : 0;
-    long peak = std::max({run.maxrss_kb, r1.maxrss_kb, r2.maxrss_kb});
-
-    std::printf("\nSTART with every report, one seller, %d orders, %d item lines\n",
-                season.sum.orders, season.sum.item_lines);
-    std::printf("%-44s %10s %12s %8s %8s\n", "", "time", "per order", "ratio", "target");
-    std::printf("%-44s %8.2f s %9.2f us\n", "full START run (365 days, 20 000 items)",
-                run.seconds, run.seconds / std::max(1, season.sum.orders) * 1e6);
-    std::printf("%-44s %8.2f s %12s %7.2fx %8s  %s\n", "floor: read day files, write same bytes",
-                floor, "", ratio, "<= 3x", verdict(ratio <= 3.0));
-    std::printf("%-44s %8.2f s %9.2f us\n", "1 000 distinct items (80 days)", r1.seconds, per1);
-    std::printf("%-44s %8.2f s %9.2f us %7.2fx %8s  %s\n", "100 000 distinct items (80 days)",
-                r2.seconds, per2, flat, "<= 1.5x", verdict(flat <= 1.5));
-    std::printf("%-44s %8.1f MB %32s  %s\n", "peak memory of a run (ru_maxrss)", peak / 1024.0,
-                "< 64 MB", verdict(peak < 64 * 1024));
-    std::printf("%-44s %8.1f MB\n", "report bytes written by the full run",
-                double(run.output_bytes) / 1e6);
-    for (const RunResult* r : {&run, &r1, &r2})
-        if (r->status != 0) std::printf("note: a run ended with status %d\n", r->status);
-    if (run.output_bytes == 0) std::printf("note: the run wrote no report bytes\n");
-    bool ok = ratio <= 3.0 && flat <= 1.5 && peak < 64 * 1024 && run.status == 0;
-    return strict && !ok ? 1 : 0;
+    std::printf("\n");
+    report_set(season, m_season, true);
+    report_set(sellers, m_sellers, true);
+    double sellers_per_order = per_order_us(m_sellers, sellers) / per_order_us(m_season, season);
+    figure("time per order, 80 sellers / one seller", sellers_per_order, "<= 1.5x", sellers_per_order <= 1.5);
+    report_set(few, m_few, false);
+    report_set(many, m_many, false);
+    double items = per_order_us(m_many, many) / per_order_us(m_few, few);
+    figure("time per order, 100 000 / 1 000 distinct items", items, "<= 1.5x", items <= 1.5);
+    std::printf("\n%s\n", all_met ? "every target met" : "a target was missed");
+    return all_met ? 0 : 1;
 }

@@ -1,7 +1,11 @@
 // A platform without a terminal (see headless.h).
 #include "headless.h"
 
+#include "platform/linux/signals.h"
+
 namespace qvx {
+
+int HeadlessProcess::termination_requested() { return signals::termination_signal(); }
 
 int64_t HeadlessClock::monotonic_ms() {
     using namespace std::chrono;

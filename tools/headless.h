@@ -48,12 +48,19 @@ private:
     HeadlessSound& sound_;
 };
 
+// Terminating signals (SIGINT, SIGTERM, SIGHUP) end the run as they end the
+// program's: whole orders written out, then the status 128 + the signal.
+class HeadlessProcess : public FakeProcess {
+public:
+    int termination_requested() override;
+};
+
 struct HeadlessPlatform {
     explicit HeadlessPlatform(const std::string& data_dir) : fs(data_dir), keyboard(sound) {}
     FakeDisplay display;
     HeadlessClock clock;
     HostFileSystem fs;
-    FakeProcess process;
+    HeadlessProcess process;
     HeadlessSound sound;
     HeadlessKeyboard keyboard;
     Platform platform{display, keyboard, clock, fs, process, sound};

@@ -10,6 +10,7 @@
 #include "engine/error_recovery.h"
 #include "engine/start_run.h"
 #include "headless.h"
+#include "platform/linux/signals.h"
 #include "screen/file_picker.h"
 #include "settings/output_naming.h"
 #include "settings/seller.h"
@@ -52,7 +53,10 @@ user name, seller). Reports are written below DATA_DIR.
   --help                 this text
 
 Exit status: 0 when the run ended without a failure, 1 when a file
-operation failed and was given up (the message is printed), 2 for bad usage.
+operation failed and was given up (the message is printed), 2 for bad usage,
+128 + the signal's number when SIGINT, SIGTERM or SIGHUP ended the run (the
+whole orders read until then are written). A file-size limit (ulimit -f) is a
+failing write, as a full disk is.
 )";
 
 const char* kReportNames[kReportCount] = {"STATUS", "LABELS", "ORDERS", "PICKING", "CUSTOMER",
@@ -195,6 +199,7 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = std::filesystem::absolute(o.dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) return usage_error("no directory " + o.dir);
 
+    signals::install();
     HeadlessPlatform hp(dir.string());
     hp.clock.date_text = o.today;
     hp.clock.time_text = o.time;
@@ -209,9 +214,9 @@ int main(int argc, char** argv) {
         if (!apply_settings(app, o)) return usage_error("bad --out-mode or --reports");
         arm_error_handler(app);
         run_start(app);
-    } catch (const TerminationRequested&) {
+    } catch (const TerminationRequested& t) {
         std::fprintf(stderr, "qvxrun: terminated\n");
-        return 1;
+        return 128 + t.signal;
     }
     if (o.screen) print_screen(app);
     if (hp.keyboard.errors > 0) {

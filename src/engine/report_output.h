@@ -20,7 +20,7 @@ class FileSystem;
 
 class ReportFiles {
 public:
-    static constexpr size_t kWriteOutBytes = 1 << 20;  // gathered bytes that call for a write-out
+    static constexpr size_t kWriteOutBytes = 4 << 20;  // gathered bytes that call for a write-out
     static constexpr int64_t kWriteOutMs = 250;        // the longest a whole order waits for the disk
     // Kept for a disk that refuses writes; further orders are then not kept.
     static constexpr size_t kHeldBytes = 16 << 20;

@@ -60,6 +60,8 @@ void PickingTable::stop() {
     std::vector<std::unique_ptr<Page>>().swap(pages_);
     std::vector<uint64_t>().swap(slots_);
     undo_.clear();
+    std::vector<Undo>().swap(changed_);
+    std::vector<uint64_t>().swap(changed_bits_);
 }
 
 void PickingTable::insert_slot(uint32_t hash, uint64_t i) {
@@ -144,7 +146,13 @@ void PickingTable::put(int64_t i, const char* bytes) {
     if (i >= 0) {
         Page* pg = pages_[static_cast<uint64_t>(i) / kPageLines].get();
         char* l = pg->bytes.data() + (static_cast<uint64_t>(i) % kPageLines) * kLineBytes;
-        undo_.push_back({static_cast<uint64_t>(i), {}});
+        uint64_t line = static_cast<uint64_t>(i);
+        if (line < disk_lines_ && !(changed_bits_[line / 64] >> (line % 64) & 1)) {
+            changed_bits_[line / 64] |= uint64_t{1} << (line % 64);
+            changed_.push_back({line, {}});
+            std::memcpy(changed_.back().bytes.data(), l, kLineBytes);  // as on disk
+        }
+        undo_.push_back({line, {}});
         std::memcpy(undo_.back().bytes.data(), l, kLineBytes);
         std::memcpy(l, bytes, kLineBytes);
         mark_dirty(pg);
@@ -219,7 +227,7 @@ int PickingTable::write_out(FileSystem& fs, PutBack* back) {
     back->length = fresh ? 0 : kFirstLine + disk_lines_ * kLineBytes;
     std::unique_ptr<File> f;
     if (int e = fs.open(path_, fresh ? OpenMode::Write : OpenMode::ReadWrite, &f)) return e;
-    int e = write_changes(*f, back);
+    int e = write_changes(*f, back->length);
     if (!e) e = f->close();
     if (!e) return kOk;
     if (f->is_open())
@@ -238,8 +246,8 @@ void PickingTable::put_back(FileSystem& fs, const PutBack& back) const {
 }
 
 void PickingTable::put_back(File& f, const PutBack& back) const {
-    for (const auto& [at, bytes] : back.lines)
-        if (f.seek(at) == kOk) f.write(bytes.data(), bytes.size());
+    for (const Undo& u : changed_)
+        if (f.seek(kFirstLine + u.line * kLineBytes) == kOk) f.write(u.bytes.data(), kLineBytes);
     f.truncate(back.length);
 }
 
@@ -247,7 +255,10 @@ void PickingTable::written() {
     for (auto& pg : pages_)
         if (pg) pg->dirty = false;
     dirty_pages_ = 0;
+    for (const Undo& u : changed_) changed_bits_[u.line / 64] = 0;
+    changed_.clear();
     disk_lines_ = lines_;
+    changed_bits_.resize((disk_lines_ + 63) / 64, 0);
     Text().swap(header_);
     Text().swap(block_);
     if (resident_ > budget_) evict(budget_ / 4 * 3);
@@ -259,8 +270,7 @@ void PickingTable::shed() {
     std::vector<Undo>().swap(undo_);
 }
 
-int PickingTable::write_changes(File& f, PutBack* back) {
-    const uint64_t old_length = back->length;
+int PickingTable::write_changes(File& f, uint64_t old_length) {
     uint64_t len = 0;
     if (int e = f.length(&len)) return e;
     if (len > old_length)  // the remains of a write-out that could not be put back
@@ -281,20 +291,23 @@ int PickingTable::write_changes(File& f, PutBack* back) {
     }
     if (!block_.empty())
         if (int e = write_at(kFirstLine + lines_ * kLineBytes, block_.data(), block_.size())) return e;
-    // The lines changed in place; their old bytes are kept to put them back.
-    for (uint64_t p = 0; p < pages_.size() && p * kPageLines < disk_lines_; ++p) {
-        Page* pg = pages_[p].get();
-        if (!pg || !pg->dirty) continue;
-        uint64_t first = p * kPageLines;
-        size_t n = static_cast<size_t>(std::min<uint64_t>(kPageLines, disk_lines_ - first)) * kLineBytes;
-        uint64_t at = kFirstLine + first * kLineBytes;
-        Text old(n, ' ');
-        size_t got = 0;
-        if (int e = f.seek(at)) return e;
-        if (int e = f.read(old.data(), n, &got)) return e;
-        old.resize(got);
-        back->lines.emplace_back(at, std::move(old));
-        if (int e = write_at(at, pg->bytes.data(), n)) return e;
+    return write_changed_lines(f);
+}
+
+int PickingTable::write_changed_lines(File& f) {
+    // Runs of changed lines on one page, near ones joined (a line between
+    // them is written as it is on disk).
+    constexpr uint64_t kJoin = 32;
+    std::vector<uint64_t> lines;
+    lines.reserve(changed_.size());
+    for (const Undo& u : changed_) lines.push_back(u.line);
+    std::sort(lines.begin(), lines.end());
+    for (size_t k = 0; k < lines.size();) {
+        uint64_t first = lines[k], last = first, p = first / kPageLines;
+        while (++k < lines.size() && lines[k] / kPageLines == p && lines[k] - last <= kJoin) last = lines[k];
+        const char* from = pages_[p]->bytes.data() + (first % kPageLines) * kLineBytes;
+        if (int e = f.seek(kFirstLine + first * kLineBytes)) return e;
+        if (int e = f.write(from, (last - first + 1) * kLineBytes)) return e;
     }
     return kOk;
 }

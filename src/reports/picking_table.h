@@ -58,14 +58,15 @@ public:
     // Something is not on disk yet: the header, changed lines, the block.
     bool pending() const { return active_ && (!header_.empty() || dirty_pages_ > 0 || !block_.empty()); }
     // Bytes held for the disk (changed pages, header and block).
-    size_t held_bytes() const { return dirty_pages_ * kPageBytes + header_.size() + block_.size(); }
+    size_t held_bytes() const {
+        return dirty_pages_ * kPageBytes + changed_.size() * sizeof(Undo) + header_.size() + block_.size();
+    }
     // More pages in memory than the budget: a write-out lets them go.
     bool over_budget() const { return resident_ > budget_; }
-    // How to put the file back as it was before a write-out: its length and
-    // the old bytes of the lines changed in place.
+    // How to put the file back as it was before a write-out: its length (the
+    // lines changed in place are put back from what the table keeps of them).
     struct PutBack {
         uint64_t length = 0;
-        std::vector<std::pair<uint64_t, Text>> lines;
     };
     // One attempt at writing every change: a new file's header, the lines
     // added, the lines changed in place and the closing block. When it fails
@@ -90,7 +91,8 @@ private:
     Page* page(App& app, uint64_t p);  // loaded from the file when needed; null when given up
     bool load(App& app, uint64_t p, Page* pg);
     void mark_dirty(Page* pg);
-    int write_changes(File& f, PutBack* back);
+    int write_changes(File& f, uint64_t old_length);
+    int write_changed_lines(File& f);
     void put_back(File& f, const PutBack& back) const;
     static uint32_t line_hash(const char* line);
     void insert_slot(uint32_t hash, uint64_t i);
@@ -111,7 +113,11 @@ private:
         uint64_t line;
         std::array<char, kLineBytes> bytes;
     };
-    std::vector<Undo> undo_;
+    std::vector<Undo> undo_;  // the order in progress: lines as they were
+    // The lines on disk changed since the last write-out, with their bytes
+    // on disk (to put them back when a write-out fails), and a bit per line.
+    std::vector<Undo> changed_;
+    std::vector<uint64_t> changed_bits_;
 };
 
 }  // namespace qvx

@@ -34,6 +34,20 @@ std::string parent_of(const std::string& p) {
     return (i == 0 || i == std::string::npos) ? "/" : p.substr(0, i);
 }
 
+// No empty, "." or ".." part: the parts as written name the path.
+bool plain_parts(const std::string& p) {
+    if (p.empty() || p.back() == '/') return false;
+    size_t i = p[0] == '/' ? 1 : 0;
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos) j = p.size();
+        std::string_view part(p.data() + i, j - i);
+        if (part.empty() || part == "." || part == "..") return false;
+        i = j + 1;
+    }
+    return true;
+}
+
 bool exists(const std::string& p) {
     struct stat st;
     return ::lstat(p.c_str(), &st) == 0;
@@ -138,6 +152,18 @@ std::string HostFileSystem::resolve(std::string_view path) const {
     std::string p(path);
     std::replace(p.begin(), p.end(), '\\', '/');
     std::string cur = (!p.empty() && p[0] == '/') ? "/" : cwd_;
+    // The usual case first: the path as written, or its last part in a
+    // directory that exists as written (a day file that is missing).
+    if (plain_parts(p)) {
+        std::string exact = p[0] == '/' ? p : join(cur, p);
+        if (exists(exact)) return exact;
+        size_t cut = exact.find_last_of('/');
+        std::string dir = cut == 0 ? "/" : exact.substr(0, cut);
+        bool dir_found = false;
+        std::string found = names_.find(dir, exact.substr(cut + 1), &dir_found);
+        if (!found.empty()) return join(dir, found);
+        if (dir_found) return exact;
+    }
     size_t i = 0;
     while (i <= p.size()) {
         size_t j = p.find('/', i);

@@ -24,9 +24,11 @@ bool before(const timespec& a, const timespec& b) {
 
 }  // namespace
 
-std::string NameIndex::find(const std::string& dir, const std::string& name) {
+std::string NameIndex::find(const std::string& dir, const std::string& name, bool* dir_found) {
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    bool is_dir = ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (dir_found) *dir_found = is_dir;
+    if (!is_dir) {
         dirs_.erase(dir);
         return "";
     }

@@ -13,8 +13,9 @@ namespace qvx {
 class NameIndex {
 public:
     // The name in directory dir (a host path) that equals name ignoring
-    // ASCII case, the smallest of several; "" when there is none.
-    std::string find(const std::string& dir, const std::string& name);
+    // ASCII case, the smallest of several; "" when there is none. *dir_found
+    // tells whether dir is a directory at all.
+    std::string find(const std::string& dir, const std::string& name, bool* dir_found = nullptr);
     // The program itself changed the directory: its index is read again.
     void forget(const std::string& dir) { dirs_.erase(dir); }
     // Whole directories read so far.
