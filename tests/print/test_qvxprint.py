@@ -230,7 +230,7 @@ class Labels(PrintTest):
         pdf = os.path.join(self.tmp, "wide.pdf")
         r = run([report, "-o", pdf, "--one-per-page"])
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertIn("1 labels have lines too long for the label (54 characters) and cut", r.stderr)
+        self.assertIn("1 label has a line too long for the label (54 characters) and cut", r.stderr)
         words = words_by_page(pdf)[0]
         self.assertEqual(rebuild(self, words, LABEL_INSET, 0, 180 / 54, 6),
                          ["A" * 30, "B" * 54, "", "", "", "X"])

@@ -110,22 +110,27 @@ std::string pages_text(uint64_t n, ReportKind kind, const LayoutOptions& o) {
 
 void on_page(void* progress, uint64_t pages) { static_cast<Progress*>(progress)->update(pages); }
 
+// "1 label has", "2 labels have", ...
+std::string count_of(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void tell_notes(const std::string& name, ReportKind kind, const PrintNotes& n) {
+    const bool labels = kind == ReportKind::Labels;
     if (n.cut_lines)
-        std::fprintf(stderr, "qvxprint: %s: %llu %s too long for the %s and cut\n", name.c_str(),
-                     static_cast<unsigned long long>(n.cut_lines),
-                     kind == ReportKind::Labels ? "labels have lines" : "lines are",
-                     kind == ReportKind::Labels ? "label (54 characters)" : "page (80 characters)");
+        std::fprintf(stderr, "qvxprint: %s: %s too long for the %s and cut\n", name.c_str(),
+                     labels ? count_of(n.cut_lines, "label has a line", "labels have lines").c_str()
+                            : count_of(n.cut_lines, "line is", "lines are").c_str(),
+                     labels ? "label (54 characters)" : "page (80 characters)");
     if (n.condensed_labels)
-        std::fprintf(stderr, "qvxprint: %s: %llu labels have lines longer than 25 characters and "
-                     "are printed condensed to fit\n", name.c_str(),
-                     static_cast<unsigned long long>(n.condensed_labels));
+        std::fprintf(stderr, "qvxprint: %s: %s longer than 25 characters, printed condensed to fit\n",
+                     name.c_str(),
+                     count_of(n.condensed_labels, "label has a line", "labels have lines").c_str());
     if (n.last_page_lines)
         std::fprintf(stderr, "qvxprint: %s: the last %s has only %llu of %d lines (the file may "
-                     "have been cut short)\n", name.c_str(),
-                     kind == ReportKind::Labels ? "label" : "invoice page",
+                     "have been cut short)\n", name.c_str(), labels ? "label" : "invoice page",
                      static_cast<unsigned long long>(n.last_page_lines),
-                     kind == ReportKind::Labels ? kLabelLines : kInvoiceLines);
+                     labels ? kLabelLines : kInvoiceLines);
 }
 
 // Prints the report into the partial file fd and, when target is named,
