@@ -72,7 +72,7 @@ void select_default_seller(App& app) {
     Text first = first_listed_seller(app);
     s.current_seller_file = s.seller_spec = s.seller_display = first;
     if (is_blank(first)) {
-        s.current_seller_file = "DEFAULT.SLR ";
+        s.current_seller_file = kStandInSeller;
         s.seller_spec = kAllSellers;
         s.seller_display = kAllSellersDisplay;
     }
@@ -83,9 +83,9 @@ void load_seller_header(App& app) {
     h.name = blanks(30);
     h.branch = blanks(30);
     const Text name = trim_right(app.settings.current_seller_file);
-    // A name from the session file that reaches beyond the current directory
-    // is never found in it, so it counts as a missing file.
-    if (!ordinary_file_exists(app, name)) return;
+    // A name from the session file that reaches beyond the current directory,
+    // or that DOS could not hold, counts as a missing file.
+    if (!is_seller_file_name(name) || !ordinary_file_exists(app, name)) return;
     FileSystem& fs = app.platform.fs;
     fs.close_all();
     std::unique_ptr<File> f;
