@@ -114,7 +114,8 @@ bool parse_order(App& app, uint64_t& next) {
             whole = false;
             break;
         }
-        if (run.line.empty() || run.line[0] != kItemMarker) break;
+        // A line the file stops inside is no item line, whatever it starts with.
+        if (run.line.empty() || run.line[0] != kItemMarker || run.day_file.line_cut()) break;
         next += kItemLineBytes;
         o.items[i - 1].assign(part(run.line, {6, 82}));
         o.item_lines = i;
