@@ -151,8 +151,8 @@ bool next_seller(App& app) {
     if (!begins_with_star(app.settings.seller_spec) || run.seller_index == 0) return false;
     if (run.quit || run.seller_index >= 100) return false;
     // A full page ends with the entry that loads the next one: no seller file.
-    const Text& entry = app.picker.entry(run.seller_index + 1);
-    if (is_blank(mid(entry, 2, 12)) || is_more_entry(entry)) return false;
+    const int next = run.seller_index + 1;
+    if (is_blank(list_seller(app, next)) || is_more_entry(app.picker.entry(next))) return false;
     take_seller(app, run.seller_index + 1);
     return true;
 }
