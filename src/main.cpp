@@ -32,6 +32,9 @@ constexpr const char* kUsage =
     "\n"
     "    cd /path/to/data && qvxreport\n"
     "\n"
+    "QVX_DRIVE_ROOT names the folder that stands for the root of the drive,\n"
+    "where the replacement table REPLACE.QVX is looked for (default /).\n"
+    "\n"
     "Keys, data layout and a first run are described in\n"
     "    " QVX_README "\n";
 
