@@ -1,11 +1,10 @@
 // Processes on the host.
 #include "platform/linux/host_process.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +24,7 @@ namespace {
 // POSIX shell can close it again).
 constexpr int kStartupFd = 9;
 constexpr const char* kStartupPath = "/dev/fd/9";
+constexpr const char* kCloseStartupFd = "exec 9<&-\n";
 
 std::string quoted(std::string_view s) {
     std::string q = "'";
@@ -38,13 +38,13 @@ constexpr const char* kExitCommand = "EXIT() { exit \"$@\"; }\n";
 
 // bash: its --rcfile stands in for ~/.bashrc, so that file is read first.
 std::string bash_startup() {
-    return std::string("exec 9<&-\n") + "if [ -f ~/.bashrc ]; then . ~/.bashrc; fi\n" + kExitCommand;
+    return std::string(kCloseStartupFd) + "if [ -f ~/.bashrc ]; then . ~/.bashrc; fi\n" + kExitCommand;
 }
 
 // A POSIX sh reads the file named by ENV: ENV is given back as it was, and the
 // file it names (after the expansion the shell itself would do) is read first.
 std::string posix_startup(const char* user_env) {
-    std::string t = "exec 9<&-\n";
+    std::string t = kCloseStartupFd;
     t += user_env ? "ENV=" + quoted(user_env) + "\n" : "unset ENV\n";
     t += "if [ -n \"${ENV-}\" ]; then eval \"qvx_env=\\\"$ENV\\\"\"; "
          "if [ -r \"$qvx_env\" ]; then . \"$qvx_env\"; fi; unset qvx_env; fi\n";
@@ -72,10 +72,15 @@ struct ShellStart {
     std::string startup;
 };
 
-ShellStart shell_start(const std::string& shell) {
+ShellStart plain_start(const std::string& shell) {
     ShellStart st;
     st.args = {shell};
     for (char** e = environ; *e; ++e) st.env.emplace_back(*e);
+    return st;
+}
+
+ShellStart shell_start(const std::string& shell) {
+    ShellStart st = plain_start(shell);
     const std::string name = shell.substr(shell.find_last_of('/') + 1);
     if (name == "bash") {
         st.args = {shell, "--rcfile", kStartupPath};
@@ -110,8 +115,10 @@ int HostProcess::run_shell(const std::string& host_dir) {
     restore_();
     const std::string shell = user_shell();
     ShellStart start = shell_start(shell);
-    const int startup = start.startup.empty() ? -1 : startup_pipe(start.startup);
-    if (startup < 0) start = ShellStart{{shell}, start.env, ""};  // EXIT is then unknown
+    // Without /dev/fd the shell could not read the text (nor, for bash, ~/.bashrc).
+    const bool readable = access("/dev/fd", F_OK) == 0;
+    const int startup = start.startup.empty() || !readable ? -1 : startup_pipe(start.startup);
+    if (startup < 0) start = plain_start(shell);  // EXIT is then unknown
     std::vector<char*> argv = pointers(start.args), envp = pointers(start.env);
     int status = -1;
     {
