@@ -78,6 +78,28 @@ void select_default_seller(App& app) {
     }
 }
 
+void keep_seller_choice(App& app) {
+    Settings& s = app.settings;
+    pick_file(app, "SLR", 1);
+    if (ordinary_file_exists(app, s.current_seller_file)) return;
+    if (all_sellers_display(app)) {
+        // Every seller is still meant, into the same directory; the header
+        // shown becomes that of the first seller file left, if any.
+        const Text first = first_listed_seller(app);
+        if (is_blank(first)) return;
+        s.current_seller_file = first;
+        load_seller_header(app);
+        build_output_names(app);
+        return;
+    }
+    // The chosen seller file has gone: the first seller is taken whole, as
+    // at start-up.
+    select_default_seller(app);
+    load_seller_header(app);
+    build_output_names(app);
+    default_output_directory(app);
+}
+
 void load_seller_header(App& app) {
     SellerHeader& h = app.settings.header;
     h.name = blanks(30);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -195,10 +196,24 @@ HostFileSystem::HostFileSystem(std::string host_dir) : open_files_(std::make_sha
 
 HostFileSystem::~HostFileSystem() { close_all(); }
 
+bool drive_root_from(const char* value, std::string* root, std::string* error) {
+    if (value == nullptr || value[0] == '\0') {
+        *root = "/";
+        return true;
+    }
+    char buf[PATH_MAX];
+    if (::realpath(value, buf) == nullptr || !is_dir(buf)) {
+        *error = std::string(value) + " is not a directory";
+        return false;
+    }
+    *root = buf;
+    return true;
+}
+
 std::string HostFileSystem::resolve(std::string_view path) const {
     std::string p(path);
     std::replace(p.begin(), p.end(), '\\', '/');
-    std::string cur = (!p.empty() && p[0] == '/') ? "/" : cwd_;
+    std::string cur = path.starts_with('\\') ? drive_root_ : path.starts_with('/') ? "/" : cwd_;
     size_t i = 0;
     while (i <= p.size()) {
         size_t j = p.find('/', i);
