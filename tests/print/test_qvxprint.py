@@ -292,10 +292,16 @@ class Refusals(PrintTest):
     def test_reports_that_make_no_pdf(self):
         empty = self.write_report("SHOP.TAX", b"")
         notes = self.write_report("NOTES.TXT", b"hello\r\n")
+        fifo = os.path.join(self.tmp, "FIFO.ORD")
+        os.mkfifo(fifo)
+        device = os.path.join(self.tmp, "ZERO.LBL")
+        os.symlink("/dev/zero", device)
         cases = [
             ([empty], 1, "SHOP.TAX is empty: there is nothing to print"),
             ([notes], 2, "invoices (.ORD), labels (.LBL) or a list (.PIK, .CMR, .TAX, .ZPC, .SRC, .PER)"),
             ([os.path.join(self.tmp, "MISSING.ORD")], 1, "cannot read"),
+            ([fifo], 1, "it is not a regular file"),
+            ([device], 1, "it is not a regular file"),
             ([self.tmp + "/"], 2, "is not a report file"),
             ([os.path.join(SMALL, "SHOP.PIK"), "--one-per-page"], 2, "--one-per-page is for labels"),
             ([os.path.join(SMALL, "SHOP.LBL"), "--start-label", "31"], 2, "1 to 30"),
@@ -305,7 +311,7 @@ class Refusals(PrintTest):
         for args, status, message in cases:
             with self.subTest(args=args):
                 out = tempfile.mkdtemp(dir=self.tmp)
-                r = run(args, cwd=out)
+                r = run(args, cwd=out, timeout=20)
                 self.assertEqual(r.returncode, status, r.stderr)
                 self.assertIn(message, r.stderr)
                 self.assertEqual(os.listdir(out), [])

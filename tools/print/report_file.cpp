@@ -42,17 +42,19 @@ ReportReader::~ReportReader() {
 }
 
 bool ReportReader::open(const std::string& path, std::string* error) {
-    path_ = path;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting on a FIFO's writer; only a regular file is read, never
+    // a device or FIFO that would not end.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
         *error = std::strerror(errno);
         return false;
     }
-    if (S_ISDIR(st.st_mode)) {
-        *error = "it is a directory";
+    if (!S_ISREG(st.st_mode)) {
+        *error = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
         return false;
     }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     size_ = static_cast<uint64_t>(st.st_size);
     buf_.resize(1 << 20);
     return true;

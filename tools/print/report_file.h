@@ -47,7 +47,6 @@ public:
 private:
     bool fill();
     int fd_ = -1;
-    std::string path_;
     uint64_t size_ = 0;
     uint64_t pos_ = 0;  // offset of the next unread byte
     uint64_t cut_ = 0;
