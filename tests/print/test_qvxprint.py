@@ -4,7 +4,6 @@ sizes, every word of the text at its line and column on the 10-per-inch,
 6-per-inch grid, the text as pdftotext -layout gives it back, and the ways a
 print can be refused or fail."""
 
-import glob
 import html
 import math
 import os
@@ -171,11 +170,11 @@ class Invoices(PrintTest):
 
 
 class Labels(PrintTest):
-    def label_texts(self, pdf, paper, first=1):
-        """Each label's lines, from the words inside its place on the sheet."""
+    def words_by_place(self, pdf, paper):
+        """Per sheet, the words of each place (0-29) on it; no word between."""
         x0, y0 = LABEL_ORIGIN[paper]
-        labels = []
-        for n, words in enumerate(words_by_page(pdf)):
+        sheets = []
+        for words in words_by_page(pdf):
             places = {}
             for w in words:
                 cx, cy = (w[0] + w[2]) / 2, (w[1] + w[3]) / 2
@@ -183,8 +182,8 @@ class Labels(PrintTest):
                 self.assertTrue(0 <= col < 3 and 0 <= row < 10, w)
                 self.assertLess(cx - x0 - col * (LABEL_W + LABEL_GAP), LABEL_W, w)
                 places.setdefault(row * 3 + col, []).append(w)
-            labels.append(places)
-        return labels
+            sheets.append(places)
+        return sheets
 
     def test_labels_fill_the_sheet_across_then_down(self):
         for report, paper, first in [(os.path.join(EDGE, "ACME.LBL"), "letter", 1),
@@ -197,7 +196,7 @@ class Labels(PrintTest):
                 sheets = math.ceil((len(labels) + first - 1) / 30)
                 self.assertEqual(pdfinfo(pdf), (sheets, {PAPERS[paper]}))
                 x0, y0 = LABEL_ORIGIN[paper]
-                placed = self.label_texts(pdf, paper)
+                placed = self.words_by_place(pdf, paper)
                 for n, label in enumerate(labels):
                     slot = n + first - 1
                     sheet, place = divmod(slot, 30)
@@ -207,7 +206,7 @@ class Labels(PrintTest):
                     self.assertEqual(
                         rebuild(self, words, left, y0 + row * LABEL_H, label_pitch(label), 6),
                         [line.rstrip() for line in label], "label %d" % (n + 1))
-                self.assertEqual([p for p in placed if p], [], "words outside every label")
+                self.assertEqual([p for p in placed if p], [], "words where no label is")
 
     def test_one_label_per_page(self):
         report = os.path.join(EDGE, "ACME.LBL")
@@ -245,19 +244,17 @@ class Lists(PrintTest):
         pdf = self.make_pdf(report, "--paper", paper)
         self.assertEqual(pdfinfo(pdf), (len(pages), {PAPERS[paper]}))
         name = os.path.basename(report)
-        for n, (page, words) in enumerate(zip(pages, words_by_page(pdf))):
+        printed = []  # the header, a blank line, the page's lines
+        for n, page in enumerate(pages):
             tail = "page %d of %d" % (n + 1, len(pages))
-            header = name + " " * (80 - len(name) - len(tail)) + tail
-            self.assertEqual(rebuild(self, words, TEXT_LEFT[paper], TOP, PITCH, len(page) + 2),
-                             [header, ""] + [line.rstrip() for line in page], "page %d" % (n + 1))
-        self.assertEqual(layout_pages(pdf),
-                         [as_layout([h, ""] + p, TEXT_LEFT[paper]) for h, p in zip(
-                             [name + " " * (80 - len(name) - len("page %d of %d" % (n + 1, len(pages))))
-                              + "page %d of %d" % (n + 1, len(pages)) for n in range(len(pages))],
-                             pages)])
+            printed.append([name + " " * (80 - len(name) - len(tail)) + tail, ""] + page)
+        for n, (page, words) in enumerate(zip(printed, words_by_page(pdf))):
+            self.assertEqual(rebuild(self, words, TEXT_LEFT[paper], TOP, PITCH, len(page)),
+                             [line.rstrip() for line in page], "page %d" % (n + 1))
+        self.assertEqual(layout_pages(pdf), [as_layout(p, TEXT_LEFT[paper]) for p in printed])
 
     def test_picking_and_customer_files(self):
-        for report in glob.glob(os.path.join(EDGE, "ACME.PIK")) + [os.path.join(SMALL, "SHOP.CMR")]:
+        for report in [os.path.join(EDGE, "ACME.PIK"), os.path.join(SMALL, "SHOP.CMR")]:
             with self.subTest(report=report):
                 self.check_list(report, "letter")
 
