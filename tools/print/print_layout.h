@@ -22,7 +22,7 @@ struct LayoutOptions {
     int first_label = 1;  // position of the first label on the first sheet, 1-30
 };
 
-// Geometry shared by the tool and its checks.
+// Geometry of the print.
 constexpr int kInvoiceLines = 42;
 constexpr int kLabelLines = 6;
 constexpr int kPageColumns = 80;
