@@ -4,7 +4,8 @@
 #   source "$QVX_E2E_LIB"
 #   e2e_init                      # temp dir $E2E_DIR, data dir $E2E_DATA, cleanup on exit
 #   qvx_start [data_dir]          # starts $QVX_BIN there with a clean environment
-#                                 # (QVX_TERM, QVX_SHELL set TERM and SHELL for it)
+#                                 # (QVX_TERM, QVX_SHELL, QVX_LANG set TERM, SHELL
+#                                 # and LANG for it)
 #   qvx_wait_for "text" [secs]    # waits until the pane shows the text
 #   qvx_keys F4 Enter "abc"       # tmux key names or literal text
 #   qvx_screen / qvx_screen_attrs / qvx_row N
@@ -17,6 +18,7 @@ E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 : "${QVX_BIN:?QVX_BIN must name the program}"
 QVX_TERM="${QVX_TERM:-tmux-256color}"   # terminal type the program sees
 QVX_SHELL="${QVX_SHELL:-/bin/sh}"         # the shell F8 D runs
+QVX_LANG="${QVX_LANG:-C.UTF-8}"           # the locale: a UTF-8 one shows every glyph
 
 e2e_init() {
     E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/qvx-e2e.XXXXXX")"
@@ -54,7 +56,7 @@ exec sleep 3600
 RUN
     rm -f "$E2E_DIR/pid" "$E2E_DIR/status"
     _tmux new-session -d -x 80 -y 25 -s qvx \
-        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL sh $E2E_DIR/run.sh"
+        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL LANG=$QVX_LANG sh $E2E_DIR/run.sh"
     _tmux set-option -g status off >/dev/null
     local i
     for i in $(seq 100); do

@@ -12,8 +12,10 @@ namespace qvx {
 class TerminalKeyboard : public Keyboard {
 public:
     // fd: the tty; service: acts on resize and suspend requests (the display's);
-    // now_ms: a monotonic clock (for the Esc delay).
-    TerminalKeyboard(int fd, std::function<void()> service, std::function<int64_t()> now_ms);
+    // now_ms: a monotonic clock (for the Esc delay); mode: the Esc delay and
+    // the character set typed keys arrive in.
+    TerminalKeyboard(int fd, std::function<void()> service, std::function<int64_t()> now_ms,
+                     KeyDecoderMode mode = {});
 
     // Blocks in poll() on the tty up to timeout_ms; throws TerminationRequested
     // once SIGINT, SIGTERM or SIGHUP has arrived (or the terminal has gone).
@@ -29,6 +31,7 @@ public:
 
 private:
     void read_available();
+    std::optional<std::string> next_key(int64_t now);
     std::string finish(std::string key);
     [[noreturn]] void terminate(int sig);
 
