@@ -22,7 +22,7 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::create(std::string* error) {
     if (!keys.utf8) keys.high_bytes = typed_high_bytes();
     p->keyboard_ = std::make_unique<TerminalKeyboard>(
         p->session_.in_fd(), [display] { display->service_signals(); },
-        [clock] { return clock->monotonic_ms(); }, keys);
+        [clock] { return clock->monotonic_ms(); }, keys, [display] { return display->refuse_key(); });
     p->sound_ = std::make_unique<TerminalSound>(*p->display_);
     LinuxPlatform* self = p.get();
     p->process_ = std::make_unique<HostProcess>([self] { self->restore(); },

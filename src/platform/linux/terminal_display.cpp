@@ -144,6 +144,12 @@ void TerminalDisplay::restart() {
     repaint();
 }
 
+bool TerminalDisplay::refuse_key() {
+    if (!too_small_ || !session_.active()) return false;
+    bell();
+    return true;
+}
+
 void TerminalDisplay::bell() {
     if (session_.active()) {
         beep();

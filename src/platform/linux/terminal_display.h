@@ -1,6 +1,6 @@
 // The grid on the terminal: a copy of what is shown, and only the cells that
 // differ from it are sent, in the glyphs the locale's character set allows.
-// Too small a window gets a one-line request instead.
+// Too small a window gets a one-line request instead, and keys do not act.
 #pragma once
 #include <string>
 
@@ -29,6 +29,8 @@ public:
     void service_signals();
     // Bell on the terminal (or on the normal screen after shutdown).
     void bell();
+    // True while the window is too small: the key is refused with the bell.
+    bool refuse_key();
 
 private:
     void set_up_colors();

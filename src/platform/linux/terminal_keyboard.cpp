@@ -22,10 +22,12 @@ constexpr int kReadChunk = 256;
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> service,
-                                   std::function<int64_t()> now_ms, KeyDecoderMode mode)
+                                   std::function<int64_t()> now_ms, KeyDecoderMode mode,
+                                   std::function<bool()> refuse_key)
     : fd_(fd),
       service_(std::move(service)),
       now_ms_(std::move(now_ms)),
+      refuse_key_(std::move(refuse_key)),
       decoder_(mode),
       console_(fd) {
     decoder_.mode().linux_console = console_.available();
@@ -73,8 +75,8 @@ std::string TerminalKeyboard::poll(int timeout_ms) {
     }
 }
 
-// The next key that may act, if one has arrived; the console's Num Lock key
-// is taken out on the way.
+// The next key that may act, if one has arrived; keys that are dropped (a
+// refused key, the console's Num Lock key) are taken out on the way.
 std::optional<std::string> TerminalKeyboard::next_key(int64_t now) {
     // On the console the keypad's digits follow the Num Lock light.
     if (console_.available() && !decoder_.empty())
@@ -96,6 +98,7 @@ std::string TerminalKeyboard::finish(std::string key) {
         if (console_.available()) console_.write(console_.read() ^ kNumLock);
         return "";
     }
+    if (refuse_key_ && refuse_key_()) return "";
     if (extended) {
         if (console_.available()) {
             const uint8_t held = console_.read();
