@@ -9,9 +9,15 @@
 namespace qvx {
 
 std::unique_ptr<LinuxPlatform> LinuxPlatform::create(std::string* error) {
+    std::string drive_root;
+    if (!drive_root_from(std::getenv(kDriveRootVariable), &drive_root, error)) {
+        *error = std::string(kDriveRootVariable) + ": " + *error;
+        return nullptr;
+    }
     // Our handlers go in first, so the terminal library installs none of its own.
     signals::install();
     std::unique_ptr<LinuxPlatform> p(new LinuxPlatform());
+    p->fs_.set_drive_root(drive_root);
     if (!p->session_.start(error)) return nullptr;
     p->display_ = std::make_unique<TerminalDisplay>(p->session_);
     SystemClock* clock = &p->clock_;
