@@ -4,9 +4,9 @@
 #   source "$QVX_E2E_LIB"
 #   e2e_init                      # temp dir $E2E_DIR, data dir $E2E_DATA, cleanup on exit
 #   qvx_start [data_dir]          # starts $QVX_BIN there with a clean environment
-#                                 # (QVX_TERM, QVX_SHELL set TERM and SHELL for it,
-#                                 # QVX_ENV adds NAME=value words to it, QVX_CMD
-#                                 # is a command to run there instead)
+#                                 # (QVX_TERM, QVX_SHELL, QVX_LANG set TERM, SHELL
+#                                 # and LANG for it, QVX_ENV adds NAME=value words
+#                                 # to it, QVX_CMD is a command to run there instead)
 #   qvx_wait_for "text" [secs]    # waits until the pane shows the text
 #   qvx_wait_row N "text" [secs]; qvx_expect_cells N col "text"
 #   qvx_keys F4 Enter "abc"       # tmux key names or literal text
@@ -20,6 +20,7 @@ E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 : "${QVX_BIN:?QVX_BIN must name the program}"
 QVX_TERM="${QVX_TERM:-tmux-256color}"   # terminal type the program sees
 QVX_SHELL="${QVX_SHELL:-/bin/sh}"         # the shell F8 D runs
+QVX_LANG="${QVX_LANG:-C.UTF-8}"           # the locale: a UTF-8 one shows every glyph
 QVX_ENV="${QVX_ENV:-}"                    # more of the program's environment
 
 e2e_init() {
@@ -59,7 +60,7 @@ exec sleep 3600
 RUN
     rm -f "$E2E_DIR/pid" "$E2E_DIR/status"
     _tmux new-session -d -x 80 -y 25 -s qvx \
-        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL $QVX_ENV sh $E2E_DIR/run.sh"
+        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL LANG=$QVX_LANG $QVX_ENV sh $E2E_DIR/run.sh"
     _tmux set-option -g status off >/dev/null
     local i
     for i in $(seq 100); do

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/linux/locale_charset.h"
 #include "platform/linux/signals.h"
 
 namespace qvx {
@@ -21,9 +22,13 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::create(std::string* error) {
     p->display_ = std::make_unique<TerminalDisplay>(p->session_);
     SystemClock* clock = &p->clock_;
     TerminalDisplay* display = p->display_.get();
+    KeyDecoderMode keys;
+    keys.esc_delay_ms = esc_delay_from(std::getenv("ESCDELAY"));
+    keys.utf8 = p->session_.utf8();
+    if (!keys.utf8) keys.high_bytes = typed_high_bytes();
     p->keyboard_ = std::make_unique<TerminalKeyboard>(
         p->session_.in_fd(), [display] { display->service_signals(); },
-        [clock] { return clock->monotonic_ms(); });
+        [clock] { return clock->monotonic_ms(); }, keys, [display] { return display->refuse_key(); });
     p->sound_ = std::make_unique<TerminalSound>(*p->display_);
     LinuxPlatform* self = p.get();
     p->process_ = std::make_unique<HostProcess>([self] { self->restore(); },
