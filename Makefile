@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= demo
 
-.PHONY: all build test demo bench clean
+.PHONY: all build test demo demo-run bench clean
 
 all: build
 
@@ -16,8 +16,14 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	@if [ ! -d $(DEMO_DIR) ]; then $(BUILD)/qvxgen --demo $(DEMO_DIR); fi
-	cd $(DEMO_DIR) && $(abspath $(BUILD))/qvxreport
+	@$(MAKE) --no-print-directory demo-run
+
+# The demo on what is built: a new demo folder, or the old one with a fresh
+# session file and orders up to today; the folder is the root of the drive,
+# so its REPLACE.QVX is the replacement table.
+demo-run:
+	"$(BUILD)/qvxgen" --demo "$(DEMO_DIR)"
+	cd "$(DEMO_DIR)" && QVX_DRIVE_ROOT="$$PWD" "$(abspath $(BUILD))/qvxreport"
 
 bench: build
 	$(BUILD)/bench/qvxbench

@@ -16,8 +16,12 @@ public:
     explicit HostFileSystem(std::string host_dir = "");
     ~HostFileSystem() override;
 
+    // The folder that stands for the root of the drive: DOS paths that begin
+    // with "\\" start there, and it has no parent in a listing. "/" unless set.
+    void set_drive_root(std::string host_dir) { drive_root_ = std::move(host_dir); }
+
     std::string current_dir() override { return cwd_; }
-    bool at_root() override { return cwd_ == "/"; }
+    bool at_root() override { return cwd_ == "/" || cwd_ == drive_root_; }
     int change_dir(std::string_view path) override;
     int make_dir(std::string_view path) override;
     int list(std::string_view pattern, bool include_dirs, std::vector<DirEntry>* out) override;
@@ -43,9 +47,14 @@ private:
     void changed_dir_of(const std::string& host) { names_.forget(parent_dir(host)); }
     static std::string parent_dir(const std::string& host);
     std::string cwd_;
+    std::string drive_root_ = "/";
     mutable NameIndex names_;
     uint64_t list_reads_ = 0;
     std::shared_ptr<Registry> open_files_;
 };
+
+// The drive root named by a setting (empty or unset: "/"), as an absolute
+// host path; false with why in *error when it names no directory.
+bool drive_root_from(const char* value, std::string* root, std::string* error);
 
 }  // namespace qvx
