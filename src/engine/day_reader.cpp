@@ -42,8 +42,11 @@ int DayReader::load(uint64_t offset) {
     if (buf_.empty()) buf_.resize(kBlockBytes);
     buf_len_ = 0;
     if (int e = file_->seek(offset)) return e;
+    // No more than the file holds: a short file is read in one call.
+    size_t want = buf_.size();
+    if (have_length_ && offset < length_) want = static_cast<size_t>(std::min<uint64_t>(want, length_ - offset));
     size_t got = 0;
-    if (int e = file_->read(buf_.data(), buf_.size(), &got)) return e;
+    if (int e = file_->read(buf_.data(), want, &got)) return e;
     buf_start_ = offset;
     buf_len_ = got;
     return kOk;

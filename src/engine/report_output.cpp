@@ -1,6 +1,8 @@
 // Gathered report output, its write-outs and the whole-file operations of a run.
 #include "engine/report_output.h"
 
+#include <algorithm>
+
 #include "core/app.h"
 #include "engine/status_panel.h"
 
@@ -18,11 +20,24 @@ struct Writing {
 
 }  // namespace
 
+namespace {
+
+std::string_view extension(std::string_view key) {
+    size_t dot = key.find_last_of('.');
+    return dot == std::string_view::npos ? std::string_view() : key.substr(dot);
+}
+
+}  // namespace
+
 int ReportFiles::create(std::string_view path, std::string_view head, bool whole_run) {
     Text key = to_upper(path);
     size_t i = 0;
     while (i < outs_.size() && outs_[i].key != key) ++i;
-    if (i == outs_.size()) outs_.push_back({Text(path), key, {}, 0, 0, true, false});
+    if (i == outs_.size()) {
+        outs_.push_back({Text(path), key, {}, 0, 0, true, false});
+        for (auto& [ext, buf] : spare_)
+            if (ext == extension(key)) outs_.back().data.swap(buf);  // grown already
+    }
     Output& o = outs_[i];
     o.data.assign(head);
     o.committed = o.data.size();
@@ -31,6 +46,13 @@ int ReportFiles::create(std::string_view path, std::string_view head, bool whole
     o.done = false;
     o.whole_run = o.whole_run || whole_run;
     return static_cast<int>(i);
+}
+
+int ReportFiles::find(std::string_view path) const {
+    Text key = to_upper(path);
+    for (size_t i = 0; i < outs_.size(); ++i)
+        if (outs_[i].key == key) return static_cast<int>(i);
+    return -1;
 }
 
 bool ReportFiles::pending() const {
@@ -106,6 +128,7 @@ void ReportFiles::end_seller(App& app) {
     for (Output& o : outs_) o.done = !o.whole_run;
     write_out(app);
     release_done();
+    std::erase_if(outs_, [](const Output& o) { return o.done && !o.pending(); });
     if (picking.pending()) {
         picking.shed();
         closed_.push_back(std::move(picking));
@@ -114,12 +137,23 @@ void ReportFiles::end_seller(App& app) {
 }
 
 void ReportFiles::release_done() {
-    for (Output& o : outs_)
-        if (o.done && !o.pending()) Text().swap(o.data);
+    for (Output& o : outs_) {
+        if (!o.done || o.pending() || o.data.capacity() == 0) continue;
+        o.data.clear();
+        Text ext(extension(o.key));
+        auto it = std::find_if(spare_.begin(), spare_.end(), [&](const auto& s) { return s.first == ext; });
+        if (it == spare_.end()) {
+            spare_.emplace_back(ext, Text());
+            it = spare_.end() - 1;
+        }
+        if (o.data.capacity() > it->second.capacity()) it->second.swap(o.data);
+        Text().swap(o.data);
+    }
 }
 
 void ReportFiles::reset() {
     outs_.clear();
+    spare_.clear();
     closed_.clear();
     picking.stop();
     writing_ = refused_ = false;

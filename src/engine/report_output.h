@@ -30,6 +30,7 @@ public:
     // in which they were written. whole_run: the file outlives the seller.
     int create(std::string_view path, std::string_view head = {}, bool whole_run = false);
     Text& data(int id) { return outs_[static_cast<size_t>(id)].data; }
+    int find(std::string_view path) const;  // the id of a report file, or -1
 
     // The order in progress is whole (written out when due), or is dropped
     // from every buffer and the picking table.
@@ -44,7 +45,8 @@ public:
     void emergency_write_out(App& app) noexcept;
     // The seller's files are complete: written out, and their buffers given
     // back once they are on disk (a write-out given up keeps them for later
-    // write-outs, which the next seller's files then join).
+    // write-outs, which the next seller's files then join). The ids of the
+    // files that stay (whole-run files) may change: find them again.
     void end_seller(App& app);
     void reset();
     bool writing() const { return writing_; }
@@ -74,6 +76,9 @@ private:
     int write_output(FileSystem& fs, const Output& o, uint64_t* at);
 
     std::vector<Output> outs_;
+    // Buffers of complete files, kept for the next seller's file of the same
+    // kind: one each, so memory stays as one seller's needs.
+    std::vector<std::pair<Text, Text>> spare_;  // extension, emptied buffer
     std::vector<PickingTable> closed_;  // earlier sellers' picking files not yet on disk
     bool writing_ = false;
     bool refused_ = false;  // the last write-out was given up

@@ -21,6 +21,8 @@ namespace qvx {
 
 namespace {
 
+constexpr int64_t kPanelIntervalMs = 40;
+
 bool begins_with_star(std::string_view s) { return !s.empty() && s[0] == '*'; }
 
 int date_part(std::string_view date, size_t from, size_t len) {
@@ -69,8 +71,11 @@ void prepare_report_files(App& app) {
 // The pause between two days: a waiting key asks whether to go on.
 // True when the user quits.
 bool pause_asked_to_quit(App& app) {
-    sync_status_panel(app);
+    // The panel is brought up to date as often as the screen is shown, and
+    // before the question.
+    if (app.platform.clock.monotonic_ms() - app.last_present_ms >= kPanelIntervalMs) sync_status_panel(app);
     if (poll_key(app).empty()) return false;
+    sync_status_panel(app);
     app.run.files.write_out(app);  // all on disk while the question waits
     clear_prompt_line(app);
     print_at(app, 24, 1, 135, "PAUSED.");
@@ -139,6 +144,7 @@ void run_seller(App& app) {
     if (s.selected(kCustomerReport)) write_customer_block(app);
     run.files.end_seller(app);
     run.labels_out = run.orders_out = run.customer_out = -1;
+    if (run.combined_out >= 0) run.combined_out = run.files.find(output_path(app, run.combined_name));
 }
 
 bool next_seller(App& app) {

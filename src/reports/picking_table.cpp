@@ -295,21 +295,32 @@ int PickingTable::write_changes(File& f, uint64_t old_length) {
 }
 
 int PickingTable::write_changed_lines(File& f) {
-    // Runs of changed lines on one page, near ones joined (a line between
-    // them is written as it is on disk).
+    // Runs of changed lines on one page, in file order as their bits give
+    // them; near ones are joined (a line between is written as it is on disk).
     constexpr uint64_t kJoin = 32;
-    std::vector<uint64_t> lines;
-    lines.reserve(changed_.size());
-    for (const Undo& u : changed_) lines.push_back(u.line);
-    std::sort(lines.begin(), lines.end());
-    for (size_t k = 0; k < lines.size();) {
-        uint64_t first = lines[k], last = first, p = first / kPageLines;
-        while (++k < lines.size() && lines[k] / kPageLines == p && lines[k] - last <= kJoin) last = lines[k];
-        const char* from = pages_[p]->bytes.data() + (first % kPageLines) * kLineBytes;
+    bool open = false;
+    uint64_t first = 0, last = 0;
+    auto flush = [&]() -> int {
+        if (!open) return kOk;
+        open = false;
+        const char* from = pages_[first / kPageLines]->bytes.data() + (first % kPageLines) * kLineBytes;
         if (int e = f.seek(kFirstLine + first * kLineBytes)) return e;
-        if (int e = f.write(from, (last - first + 1) * kLineBytes)) return e;
+        return f.write(from, (last - first + 1) * kLineBytes);
+    };
+    if (changed_.empty()) return kOk;
+    for (size_t w = 0; w < changed_bits_.size(); ++w) {
+        for (uint64_t bits = changed_bits_[w]; bits; bits &= bits - 1) {
+            uint64_t line = w * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
+            if (open && (line / kPageLines != first / kPageLines || line - last > kJoin))
+                if (int e = flush()) return e;
+            if (!open) {
+                open = true;
+                first = line;
+            }
+            last = line;
+        }
     }
-    return kOk;
+    return flush();
 }
 
 }  // namespace qvx

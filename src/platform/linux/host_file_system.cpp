@@ -91,10 +91,11 @@ int keep_regular(int fd, bool output, int* out) {
 
 // Opened without blocking, so a FIFO or device in a file's place never waits.
 // A name seen to be no regular file is not opened at all: opening some
-// devices does something by itself.
-int open_input(const std::string& host, int* out) {
+// devices does something by itself (seen_regular: the name was just seen to
+// be a regular file itself, not a link).
+int open_input(const std::string& host, bool seen_regular, int* out) {
     struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kPathFileAccess;
+    if (!seen_regular && ::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kPathFileAccess;
     int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return open_error(host, errno);
     return keep_regular(fd, false, out);
@@ -231,6 +232,12 @@ bool drive_root_from(const char* value, std::string* root, std::string* error) {
 }
 
 std::string HostFileSystem::resolve(std::string_view path) const {
+    Seen seen;
+    return resolve(path, &seen);
+}
+
+std::string HostFileSystem::resolve(std::string_view path, Seen* seen) const {
+    *seen = Seen::Unknown;
     std::string p(path);
     std::replace(p.begin(), p.end(), '\\', '/');
     std::string cur = path.starts_with('\\') ? drive_root_ : path.starts_with('/') ? "/" : cwd_;
@@ -239,13 +246,20 @@ std::string HostFileSystem::resolve(std::string_view path) const {
     std::string rel = p.starts_with('/') ? p.substr(1) : p;
     if (plain_parts(rel)) {
         std::string exact = join(cur, rel);
-        if (exists(exact)) return exact;
+        struct stat st;
+        if (::lstat(exact.c_str(), &st) == 0) {
+            if (S_ISREG(st.st_mode)) *seen = Seen::Regular;
+            return exact;
+        }
         size_t cut = exact.find_last_of('/');
         std::string dir = cut == 0 ? "/" : exact.substr(0, cut);
         bool dir_found = false;
         std::string found = names_.find(dir, exact.substr(cut + 1), &dir_found);
         if (!found.empty()) return join(dir, found);
-        if (dir_found) return exact;
+        if (dir_found) {
+            *seen = Seen::Missing;
+            return exact;
+        }
     }
     size_t i = 0;
     while (i <= p.size()) {
@@ -352,10 +366,17 @@ int HostFileSystem::attributes(std::string_view path, uint8_t* attr) {
 
 int HostFileSystem::open(std::string_view path, OpenMode mode, std::unique_ptr<File>* out) {
     if (holds_zero(path)) return kBadFileName;
-    std::string host = resolve(path);
+    Seen seen;
+    std::string host = resolve(path, &seen);
     int fd = -1;
-    if (mode != OpenMode::Read) changed_dir_of(host);  // the file may be created
-    if (int e = mode == OpenMode::Read ? open_input(host, &fd) : open_output(host, mode, &fd)) return e;
+    if (mode == OpenMode::Read) {
+        // A day without orders costs no more than the look-up that found it missing.
+        if (seen == Seen::Missing) return kFileNotFound;
+        if (int e = open_input(host, seen == Seen::Regular, &fd)) return e;
+    } else {
+        changed_dir_of(host);  // the file may be created
+        if (int e = open_output(host, mode, &fd)) return e;
+    }
     *out = std::make_unique<HostFile>(fd, open_files_);
     return kOk;
 }

@@ -42,6 +42,9 @@ public:
     struct Registry;
 
 private:
+    // What resolving saw of the path's last part.
+    enum class Seen { Unknown, Regular, Missing };  // Missing: its directory exists
+    std::string resolve(std::string_view path, Seen* seen) const;
     int missing_error(const std::string& host) const;
     // The program changes the directory holding host: its names are read again.
     void changed_dir_of(const std::string& host) { names_.forget(parent_dir(host)); }
