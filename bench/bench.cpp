@@ -25,7 +25,7 @@ using namespace qvx::gen;
 
 namespace {
 
-constexpr int kRounds = 3;                 // run and floor alternate, the best of each counts
+constexpr int kRounds = 5;                 // run and floor alternate, the best of each counts
 constexpr size_t kBlock = 1 << 20;         // the floor's write size
 constexpr double kMemoryLimitMb = 64;
 
@@ -228,7 +228,9 @@ void figure(const char* what, double ratio, const char* target, bool met) {
 
 void report_set(const DataSet& d, const Measure& m, bool with_floor) {
     std::printf("%s: %d orders, %.1f MB of reports\n", d.title.c_str(), d.sum.orders, m.output_bytes / 1e6);
-    std::printf("  %-52s %7.3f s  %.2f us per order\n", "START (best of 3)", m.seconds, per_order_us(m, d));
+    char best[32];
+    std::snprintf(best, sizeof best, "START (best of %d)", kRounds);
+    std::printf("  %-52s %7.3f s  %.2f us per order\n", best, m.seconds, per_order_us(m, d));
     if (with_floor) {
         std::printf("  %-52s %7.3f s\n", "floor: read the day files, write the bytes in 1 MiB", m.floor);
         figure("run / floor", m.floor > 0 ? m.seconds / m.floor : 0, "<= 3x", m.floor > 0 && m.seconds <= 3 * m.floor);

@@ -40,6 +40,9 @@ Text shortest_form(double a) {
 Text number_text(float v) {
     if (v == 0.0f || std::isnan(v)) return " 0";
     double a = std::fabs(static_cast<double>(v));
+    // A whole number of at most 7 digits is its digits (the common case of
+    // counts, dates and page numbers, without the general formatting).
+    if (a < 1e7 && a == std::floor(a)) return (v < 0 ? "-" : " ") + std::to_string(static_cast<long>(a));
     return (v < 0 ? "-" : " ") + shortest_form(a);
 }
 

@@ -39,6 +39,9 @@ int ReportFiles::create(std::string_view path, std::string_view head, bool whole
             if (ext == extension(key)) outs_.back().data.swap(buf);  // grown already
     }
     Output& o = outs_[i];
+    // Room for all a write-out gathers and an order more, taken once: the
+    // pages are in memory only as far as they are used.
+    if (o.data.capacity() < kWriteOutBytes + (1 << 20)) o.data.reserve(kWriteOutBytes + (1 << 20));
     o.data.assign(head);
     o.committed = o.data.size();
     o.disk = 0;

@@ -68,18 +68,44 @@ void InvoicePage::replace(int line, size_t lead, std::string_view text) {
 void InvoicePage::append_to(Text& out) const {
     size_t total = head_.size() + foot_.size();
     for (size_t len : item_len_) total += len + 2;
-    size_t at = out.size();
-    out.resize(at + total);
-    char* p = out.data() + at;
-    std::memcpy(p, head_.data(), head_.size());
-    p += head_.size();
+    out.reserve(out.size() + total);
+    out.append(head_.data(), head_.size());
     for (size_t k = 0; k < items_.size(); ++k) {
-        std::memcpy(p, items_[k].data(), item_len_[k]);
-        p += item_len_[k];
-        *p++ = '\r';
-        *p++ = '\n';
+        out.append(items_[k].data(), item_len_[k]);
+        out.append("\r\n", 2);
     }
-    std::memcpy(p, foot_.data(), foot_.size());
+    out.append(foot_.data(), foot_.size());
+}
+
+namespace {
+
+std::array<const Text*, 10> seller_fields(const SellerHeader& h) {
+    return {&h.name, &h.branch, &h.address, &h.locality1, &h.locality2,
+            &h.locality3, &h.code1, &h.code2, &h.reorder_phone, &h.reorder_note};
+}
+
+}  // namespace
+
+bool InvoicePage::has_seller_part(const SellerHeader& h, int64_t date) const {
+    if (date != seller_date_) return false;
+    auto fields = seller_fields(h);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (*fields[i] != seller_fields_[i]) return false;
+    return true;
+}
+
+void InvoicePage::keep_seller_part(const SellerHeader& h, int64_t date) {
+    seller_head_ = head_;
+    seller_foot_ = foot_;
+    auto fields = seller_fields(h);
+    for (size_t i = 0; i < fields.size(); ++i) seller_fields_[i] = *fields[i];
+    seller_date_ = date;
+}
+
+void InvoicePage::start_from_seller_part() {
+    head_ = seller_head_;
+    foot_ = seller_foot_;
+    for (int n = kFirstItemLine; n <= kLastItemLine; ++n) blank(n);
 }
 
 const Text& InvoicePage::date_text(int month, int day, int year) {
@@ -117,7 +143,6 @@ Text locality_text(std::initializer_list<std::string_view> parts) {
 
 void build_invoice_header(InvoicePage& page, const OrderRecord& o, const SellerHeader& h,
                           int month, int day, int year) {
-    page.reset();
     // Texts made of parts are placed part after part, which is the same
     // overlay write as placing them joined.
     auto put_parts = [&](int line, size_t col, std::initializer_list<std::string_view> parts) {
@@ -127,25 +152,34 @@ void build_invoice_header(InvoicePage& page, const OrderRecord& o, const SellerH
         }
     };
     Text& t = page.scratch();
-    page.put(1, 4, h.name);
-    page.put(1, 41, "PREPAID INVOICE");
-    page.put(1, 61, page.date_text(month, day, year));
+    // The seller's part and the fixed texts; on each line the order's own
+    // fields come after them, as they are placed in this order anyway.
+    int64_t date = (static_cast<int64_t>(year) * 100 + month) * 100 + day;
+    if (page.has_seller_part(h, date)) {
+        page.start_from_seller_part();
+    } else {
+        page.reset();
+        page.put(1, 4, h.name);
+        page.put(1, 41, "PREPAID INVOICE");
+        page.put(1, 61, page.date_text(month, day, year));
+        page.put(2, 4, h.branch);
+        page.put(3, 4, h.address);
+        t.clear();
+        append_locality(t, {h.locality1, h.locality2, h.locality3, h.code1, h.code2});
+        page.put(4, 4, t);
+        put_parts(7, 4, {"To Re-Order, call: ", strip_right(h.reorder_phone), "  ", strip_right(h.reorder_note)});
+        page.put(9, 5, "* SHIP TO:");
+        page.put(9, 51, "* BILL TO:");
+        page.keep_seller_part(h, date);
+    }
     page.put(1, 70, o.field(field::number));
-    page.put(2, 4, h.branch);
-    page.put(3, 4, h.address);
     page.put(3, 41, o.field(field::reference));
-    t.clear();
-    append_locality(t, {h.locality1, h.locality2, h.locality3, h.code1, h.code2});
-    page.put(4, 4, t);
-    put_parts(7, 4, {"To Re-Order, call: ", strip_right(h.reorder_phone), "  ", strip_right(h.reorder_note)});
-    page.put(9, 5, "* SHIP TO:");
     page.put(10, 22, o.field(field::ship_phone));
     for (int n = 1; n <= 4; ++n) page.put(10 + n, 4, o.field(field::ship(n)));
     t.clear();
     append_locality(t, {o.field(field::ship(5)), o.field(field::ship(6)), o.field(field::ship_code1),
                         o.field(field::ship_code2)});
     page.put(15, 4, t);
-    page.put(9, 51, "* BILL TO:");
     page.put(10, 68, o.field(field::bill_phone));
     for (int n = 1; n <= 4; ++n) page.put(10 + n, 50, o.field(field::bill(n)));
     t.clear();

@@ -36,6 +36,12 @@ public:
     const Text& date_text(int month, int day, int year);
     Text& scratch() { return scratch_; }  // working text, reused from order to order
 
+    // The lines that the seller header and the date alone fill are built
+    // once while both stay the same; every order starts from a copy.
+    bool has_seller_part(const SellerHeader& h, int64_t date) const;
+    void keep_seller_part(const SellerHeader& h, int64_t date);
+    void start_from_seller_part();
+
 private:
     static constexpr int kFirstItemLine = 20, kLastItemLine = 30;
     static constexpr size_t kStride = kWidth + 2;
@@ -46,6 +52,10 @@ private:
     std::array<size_t, kLastItemLine - kFirstItemLine + 1> item_len_{};
     int64_t date_key_ = -1;
     Text date_text_, scratch_;
+    std::array<char, (kFirstItemLine - 1) * kStride> seller_head_;
+    std::array<char, (kInvoiceLines - kLastItemLine) * kStride> seller_foot_;
+    std::array<Text, 10> seller_fields_;
+    int64_t seller_date_ = -1;
 };
 
 // "m/d/yy" without leading zeros or blanks.
