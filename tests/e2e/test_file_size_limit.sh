@@ -1,0 +1,86 @@
+# A file-size limit (ulimit -f) is a disk that is full for the file: the
+# program reports it and waits, TAB gives the write-out up, the run goes on
+# and comes back to the menu; the report files end at the same order
+# boundary throughout.
+source "$QVX_E2E_LIB"
+e2e_init
+: "${QVX_GEN:?QVX_GEN must name the data generator}"
+RUN="$(dirname "$QVX_GEN")/qvxrun"
+CHECK="$E2E_HERE/kill_check.py"
+OUT="$E2E_DATA/ACME.DIR"
+REF="$E2E_DIR/reference"
+
+"$QVX_GEN" --sellers 1 --from 01-01-1994 --days 10 --orders 300-400 --items 1-8 --distinct 500 \
+    --day-percent 100 --sprinkle 0 "$E2E_DATA" >/dev/null || fail "no sample data"
+"$RUN" "$E2E_DATA" --seller ACME.SLR --from 01-01-1994 --to 01-10-1994 \
+    --reports LABELS,ORDERS,PICKING,CUSTOMER >/dev/null || fail "the run without a limit failed"
+mv "$OUT" "$REF"
+[ "$(stat -c %s "$REF/ACME.ORD")" -gt 11000000 ] || fail "the invoices are too short to meet the limit"
+
+# The program with a limit of 10 MB a file.
+limited="$E2E_DIR/limited.sh"
+printf '#!/bin/sh\nulimit -f 20000\nexec "%s"\n' "$QVX_BIN" >"$limited"
+chmod +x "$limited"
+QVX_BIN="$limited"
+qvx_start
+
+wait_row() {
+    local row="$1" text="$2" secs="${3:-5}" i
+    for i in $(seq $((secs * 20))); do
+        qvx_row "$row" | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    qvx_screen >&2
+    fail "row $row never showed: $text"
+}
+consistent() {
+    n=$(python3 "$CHECK" term "$OUT" "$REF" "$E2E_DATA" ACME) || fail "$1: $n"
+}
+
+wait_row 24 "F1=DATES  F2=SELLER"
+qvx_keys F1
+wait_row 24 "Edit Starting Date"
+qvx_literal "01011994"
+qvx_keys Enter
+wait_row 24 "Edit Ending Date"
+qvx_literal "01101994"
+qvx_keys Enter
+wait_row 24 "F1=DATES  F2=SELLER"
+qvx_keys F3
+wait_row 24 "F9=SALES"
+qvx_keys F2 Tab
+wait_row 24 "F1=DATES  F2=SELLER"
+qvx_keys F5
+
+wait_row 24 "Waiting for Access..."
+[ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ] || fail "the tab-exit text is not at column 68"
+consistent "while the limit is reported"
+[ "$n" -gt 0 ] || fail "nothing was written before the limit"
+first=$n
+qvx_keys Tab
+wait_row 24 "Function Canceled. Data Not Saved."
+qvx_keys x
+
+# The orders gathered since stay kept and are tried again (and the day file,
+# closed by the cancel, fails to be read); each time the run stands still
+# with the tab-exit text on row 24 until TAB. The cancel's alert waits for
+# any key with column 68 blank.
+for i in $(seq 100); do
+    qvx_row 24 | grep -qF "F1=DATES  F2=SELLER" && break
+    if [ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ]; then
+        consistent "while a failure waits after a cancel"
+        qvx_keys Tab
+    elif qvx_row 24 | grep -qF "Function Canceled."; then
+        qvx_keys x
+    fi
+    sleep 0.1
+done
+wait_row 24 "F1=DATES  F2=SELLER"
+kill -0 "$QVX_PID" 2>/dev/null || fail "the program ended"
+consistent "after the run"
+[ "$n" -ge "$first" ] || fail "the run lost orders that were on disk ($n, before $first)"
+[ "$(stat -c %s "$OUT/ACME.ORD")" -le 10240000 ] || fail "the invoices went past the limit"
+qvx_stop TERM
+qvx_wait_exit
+[ "$QVX_STATUS" = 143 ] || fail "the program ended with status $QVX_STATUS"
+pass
