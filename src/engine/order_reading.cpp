@@ -54,19 +54,23 @@ int read_day_header(App& app) {
     if (int e = day.seek(kSellerHeaderOffset)) return e;
     if (int e = day.read_line(&line)) return e;
     SellerHeader& h = app.settings.header;
-    h.name = mid(line, 1, 30);
-    h.branch = mid(line, 31, 30);
-    h.address = mid(line, 61, 30);
-    h.locality1 = mid(line, 91, 30);
-    h.locality2 = mid(line, 121, 30);
-    h.locality3 = mid(line, 151, 30);
-    h.code1 = mid(line, 181, 10);
-    h.code2 = mid(line, 191, 10);
-    h.reorder_phone = mid(line, 201, 12);
-    h.reorder_note = mid(line, 213, 30);
+    // Assigned in place: the fields keep their room from day to day.
+    h.name.assign(part(line, {1, 30}));
+    h.branch.assign(part(line, {31, 30}));
+    h.address.assign(part(line, {61, 30}));
+    h.locality1.assign(part(line, {91, 30}));
+    h.locality2.assign(part(line, {121, 30}));
+    h.locality3.assign(part(line, {151, 30}));
+    h.code1.assign(part(line, {181, 10}));
+    h.code2.assign(part(line, {191, 10}));
+    h.reorder_phone.assign(part(line, {201, 12}));
+    h.reorder_note.assign(part(line, {213, 30}));
     print_at(app, 5, 17, app.highlight, pad(app.settings.current_seller_file, 12));
-    print_at(app, 5, 40, app.highlight, pad(h.name + blanks(38), 38));
-    print_at(app, 6, 40, app.highlight, pad(h.branch + blanks(38), 38));
+    Text& shown = app.run.scratch;
+    for (const auto& [row, text] : {std::pair{5, &h.name}, std::pair{6, &h.branch}}) {
+        shown.assign(*text).resize(38, ' ');  // followed by blanks, cut to 38
+        print_at(app, row, 40, app.highlight, shown);
+    }
     return kOk;
 }
 
