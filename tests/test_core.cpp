@@ -1,6 +1,8 @@
 // Shared helpers: code page 437 case maps, padding, overlay, numbers, tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/constants.h"
 #include "core/line_reader.h"
 #include "core/number.h"
@@ -32,6 +34,7 @@ TEST(Number, NumberText) {
     struct Case { float v; const char* text; } cases[] = {
         {0, " 0"}, {5, " 5"}, {53, " 53"}, {-3, "-3"}, {2.5f, " 2.5"}, {0.5f, " .5"},
         {1234567, " 1234567"}, {-0.1f, "-.1"}, {12345678, " 1.234568E+07"},
+        {-HUGE_VALF, "-INF"},  // too many digits read: no digits to show, and no stray memory read
     };
     for (auto& c : cases) EXPECT_EQ(number_text(c.v), c.text) << c.v;
     EXPECT_EQ(quantity_text(5), "5");
@@ -54,6 +57,7 @@ TEST(Number, ReadingAndRounding) {
     struct Case { const char* text; float v; } cases[] = {
         {"   -12.50", -12.5f}, {"", 0}, {"abc", 0}, {"  12x", 12}, {"1.2.3", 1.2f},
         {"+7", 7}, {"-.5", -0.5f}, {"- 5", 0}, {"%1234.00", 0},
+        {"-1000000000000000000000000000000000000000", -HUGE_VALF},  // beyond single precision
     };
     for (auto& c : cases) EXPECT_EQ(read_number(c.text), c.v) << c.text;
     EXPECT_EQ(read_field("   -12.50  "), -12.5f);
