@@ -1,18 +1,21 @@
-# Top-level driver: make build | test | demo | bench | sanitize | install
+# Top-level driver: make build | test | demo | bench | sanitize | fuzz | install
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= demo
 PREFIX ?= /usr/local
 # WERROR=ON makes compiler warnings errors (CI does).
 WERROR ?= OFF
-# The sanitizer build uses clang, in a folder of its own.
+# The sanitizer and fuzz builds use clang, each in a folder of its own.
 CLANG ?= clang++
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# How long make fuzz runs each target.
+FUZZ_SECONDS ?= 60
 
 # cmake --build runs make below this one; neither names the directories it enters.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test demo bench sanitize install clean
+.PHONY: all build test demo bench sanitize fuzz install clean
 
 all: build
 
@@ -39,8 +42,15 @@ sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	bash tests/sanitized.sh $(SANITIZE_BUILD) ctest --output-on-failure -j $(JOBS)
 
+# Each fuzz target for FUZZ_SECONDS on its corpus; findings go to $(FUZZ_BUILD)/findings.
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANG) \
+	    -DQVX_FUZZ=ON -DBUILD_TESTING=OFF -DQVX_WERROR=$(WERROR) >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
