@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 60
 # cmake --build runs make below this one; neither names the directories it enters.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test demo bench sanitize fuzz install clean
+.PHONY: all build test demo demo-run bench sanitize fuzz install clean
 
 all: build
 
@@ -28,8 +28,14 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	@if [ ! -d $(DEMO_DIR) ]; then $(BUILD)/qvxgen --demo $(DEMO_DIR); fi
-	cd $(DEMO_DIR) && $(abspath $(BUILD))/qvxreport
+	@$(MAKE) --no-print-directory demo-run
+
+# The demo on what is built: a new demo folder, or the old one with a fresh
+# session file and orders up to today; the folder is the root of the drive,
+# so its REPLACE.QVX is the replacement table.
+demo-run:
+	"$(BUILD)/qvxgen" --demo "$(DEMO_DIR)"
+	cd "$(DEMO_DIR)" && QVX_DRIVE_ROOT="$$PWD" "$(abspath $(BUILD))/qvxreport"
 
 bench: build
 	$(BUILD)/bench/qvxbench
@@ -42,7 +48,7 @@ sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	bash tests/sanitized.sh $(SANITIZE_BUILD) ctest --output-on-failure -j $(JOBS)
 
-# Each fuzz target for FUZZ_SECONDS on its corpus; findings go to $(FUZZ_BUILD)/findings.
+# Each fuzz target for FUZZ_SECONDS on its corpus; findings go to $(FUZZ_BUILD)/fuzz-findings/.
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANG) \
 	    -DQVX_FUZZ=ON -DBUILD_TESTING=OFF -DQVX_WERROR=$(WERROR) >/dev/null

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/constants.h"
 #include "core/line_reader.h"
@@ -147,4 +148,41 @@ TEST(HostFileSystem, ResolvesCaseInsensitivelyAndKeepsDosRules) {
     size_t got;
     char c;
     EXPECT_EQ(f->read(&c, 1, &got), kBadFileNumber);
+}
+
+TEST(HostFileSystem, DriveRootIsTheChosenFolder) {
+    TempDir d;
+    d.write("REPLACE.QVX", "ST=Street\r\n");
+    d.write("data/1994/ACME.A03", "");
+    const std::string top = std::filesystem::canonical(d.path()).string();
+    std::string root, error;
+    EXPECT_TRUE(drive_root_from(nullptr, &root, &error));
+    EXPECT_EQ(root, "/");
+    EXPECT_TRUE(drive_root_from("", &root, &error));
+    EXPECT_EQ(root, "/");
+    for (const std::string& bad : {d.path() + "/none", d.path() + "/REPLACE.QVX"}) {
+        EXPECT_FALSE(drive_root_from(bad.c_str(), &root, &error)) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+    ASSERT_TRUE(drive_root_from((d.path() + "/data/..").c_str(), &root, &error));
+    EXPECT_EQ(root, top);
+
+    HostFileSystem plain(top + "/data");
+    EXPECT_EQ(plain.host_path("\\REPLACE.QVX"), "/REPLACE.QVX");
+
+    HostFileSystem fs(top + "/data");
+    fs.set_drive_root(root);
+    EXPECT_EQ(fs.host_path("\\REPLACE.QVX"), top + "/REPLACE.QVX");
+    uint8_t attr = 0;
+    EXPECT_EQ(fs.attributes("\\replace.qvx", &attr), kOk);
+    EXPECT_EQ(fs.attributes("\\DATA\\1994\\ACME.A03", &attr), kOk);
+    // Host paths, as current_dir() gives them, are not affected.
+    const std::string here = fs.current_dir();
+    EXPECT_EQ(fs.host_path(here + "/1994"), here + "/1994");
+    EXPECT_FALSE(fs.at_root());
+    ASSERT_EQ(fs.change_dir(".."), kOk);
+    EXPECT_TRUE(fs.at_root());  // the drive has nothing above its root
+    ASSERT_EQ(fs.change_dir(here), kOk);
+    ASSERT_EQ(fs.change_dir("\\"), kOk);
+    EXPECT_EQ(fs.current_dir(), top);
 }

@@ -117,12 +117,12 @@ TEST(EditDates, ShowsTheDayPathsAndKeysOfTheNewRange) {
     EXPECT_EQ(r7.substr(68, 10), "4CP0000000");
     EXPECT_EQ(r8.substr(68, 10), "513N595999");
     EXPECT_EQ(t.app.screen.attr_at(7, 35), 6);
-    EXPECT_EQ(row_text(t.app.screen, 24).substr(1, 38), "Edit Ending Date (format DD-MM-YYYY)  ");
+    EXPECT_EQ(row_text(t.app.screen, 24).substr(1, 38), "Edit Ending Date (format MM-DD-YYYY)  ");
 
     // A visit left at once with TAB still shows the paths of the range.
     DatesScreen u;
     u.key("\t");
     edit_dates(u.app);
     EXPECT_EQ(row_text(u.app.screen, 7).substr(35, 17), pad("1994\\ACME.315", 17));
-    EXPECT_EQ(row_text(u.app.screen, 24).substr(1, 38), "Edit Starting Date (format DD-MM-YYYY)");
+    EXPECT_EQ(row_text(u.app.screen, 24).substr(1, 38), "Edit Starting Date (format MM-DD-YYYY)");
 }

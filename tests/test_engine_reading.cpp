@@ -54,6 +54,12 @@ TEST(OrderReading, WalksOrderRecordsByTheirByteCounts) {
     Text stray = TestOrder::item_line(item_entry("STRAY", "X", "9", "9.00", "81.00"));
     Text short_file = day_file({});
     short_file.resize(3644);
+    // Copies that stopped short: inside the last item line, just before its
+    // line end, and just before the end line's line end.
+    Text three = day_file({numbered("4A30000001", "ONE", 3)}, false);
+    Text cut_item = three.substr(0, three.size() - 40), cut_end = three.substr(0, three.size() - 2);
+    Text end_cut = day_file({numbered("4A30000001", "ONE", 3)});
+    end_cut.resize(end_cut.size() - 2);
     Case cases[] = {
         {"exactly 3644 bytes", short_file, 0, 0, ""},
         {"end line first", day_file({}), 0, 0, ""},
@@ -63,6 +69,9 @@ TEST(OrderReading, WalksOrderRecordsByTheirByteCounts) {
         {"a stray item line where an order belongs", day_file({}).substr(0, 3644) + stray +
              numbered("4A30000003", "THREE", 1).bytes() + "<< END >>\r\n", 1, 1, "THREE"},
         {"too short for the seller header", Text(1000, '#'), 0, 0, ""},
+        {"file stops inside an item line", cut_item, 1, 2, "ONE"},
+        {"file stops before an item line's end", cut_end, 1, 2, "ONE"},
+        {"file stops before the end line's end", end_cut, 1, 3, "ONE"},
     };
     for (auto& c : cases) {
         Walk w;

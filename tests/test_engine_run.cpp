@@ -1,9 +1,14 @@
 // The START run: calendar days of the range, sellers one after another, the
 // output directories, the day-file guard, the pause, failures and interruption.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
 
 #include "core/constants.h"
 #include "engine/start_run.h"
+#include "screen/file_picker.h"
 #include "test_engine_support.h"
 
 using namespace qvx;
@@ -294,19 +299,128 @@ TEST(StartRun, ATerminationRequestLeavesWholeOrdersWritten) {
     EXPECT_EQ(count(f.file("OUTPUT.DIR/ACME.CMR"), "\r\n"), 9u + 1);
 }
 
-TEST(StartRun, ASellerNameThatLeadsOutsideIsAMissingSellerFile) {
+TEST(StartRun, ASellerNameThatLeadsOutsideOrThatDosCouldNotHoldIsAMissingSellerFile) {
+    // Names a session file may hold. Each counts as a missing seller file, and
+    // every file and directory the run makes has a name DOS could hold.
+    struct Case {
+        Text name, output_dir, day_file;  // the day file the name would reach
+    } cases[] = {
+        {"SUB\\ACME.SLR", "ACME.DIR    ", "1994/SUB/ACME.A03"},
+        {"\\TMP\\X.SLR", "X.DIR       ", ""},
+        {"..\\ACME.SLR", "ACME.DIR    ", ""},
+        {"VERYLONGNAME.SLR", "DEFAULT.DIR ", "1994/VERYLONGNAME.A03"},
+        {"\x1b]2;TITLE\x07.SLR", "DEFAULT.DIR ", ""},
+        {Text("NOTES\0.SLR", 10), "DEFAULT.DIR ", "1994/NOTES"},
+        {Text("AC\0ME.SLR", 9), "DEFAULT.DIR ", "1994/AC"},
+        {Text("..\0ACME.SLR", 11), "DEFAULT.DIR ", ""},
+        {"AC ME.SLR", "DEFAULT.DIR ", ""},
+        {"..", "DEFAULT.DIR ", ""},
+    };
+    for (const Case& c : cases) {
+        RunFixture f;
+        f.select({kLabelsReport, kOrdersReport, kPickingReport, kCustomerReport, kTaxReport, kZipReport,
+                   kSourceReport, kSalesReport});
+        f.fp.dir.write("NOTES", "keep me\r\n");
+        if (!c.day_file.empty()) day_with_order(f, c.day_file, "NOT READ");
+        f.app.settings.current_seller_file = c.name;
+        f.app.settings.seller_spec = f.app.settings.seller_display = trim_right(c.name);
+        build_output_names(f.app);
+        default_output_directory(f.app);
+        EXPECT_EQ(f.app.settings.output_dir, c.output_dir) << c.name;
+        f.app.settings.designated_output_dir = f.app.settings.output_dir;
+        std::set<std::string> before;
+        for (auto& e : std::filesystem::recursive_directory_iterator(f.fp.dir.path())) before.insert(e.path());
+        run_start(f.app);
+        EXPECT_EQ(f.app.run.run_stats.orders, 0) << c.name;
+        EXPECT_EQ(f.app.errors.state, 0) << c.name;
+        EXPECT_EQ(f.file("NOTES"), "keep me\r\n") << c.name;
+        int made = 0;
+        for (auto& e : std::filesystem::recursive_directory_iterator(f.fp.dir.path())) {
+            if (before.count(e.path())) continue;
+            ++made;
+            EXPECT_TRUE(is_dos_name(e.path().filename().string())) << c.name << ": " << e.path();
+        }
+        // The output directory and its eight report files, one for each report.
+        EXPECT_EQ(made, 9) << c.name;
+        for (int r = kLabelsReport; r <= kSalesReport; ++r)
+            EXPECT_TRUE(f.fp.dir.exists(trim_right(c.output_dir) + "/" +
+                                        trim_right(f.app.settings.report_name(Report(r)))))
+                << c.name;
+    }
+}
+
+TEST(StartRun, AnAllSellersRunEndsAtTheLastSellerOfAFullPage) {
+    // 99 seller files: a page lists 98 of them and then the entry for the next page.
+    for (const char* designated : {"OUTPUT.DIR", "*.DIR"}) {
+        RunFixture f;
+        f.select({kLabelsReport});
+        for (int i = 0; i < 99; ++i) f.fp.dir.write("S" + std::to_string(100 + i) + ".SLR", "");
+        pick_file(f.app, "SLR", 1);
+        ASSERT_EQ(f.app.picker.entry(100), "<**  MORE  **>");
+        f.app.settings.seller_spec = "*.SLR";
+        f.app.settings.seller_display = "*.SLR       ";
+        f.app.settings.output_dir = f.app.settings.designated_output_dir = designated;
+        run_start(f.app);
+        EXPECT_EQ(f.app.run.seller_index, 99) << designated;
+        EXPECT_EQ(f.app.settings.current_seller_file, "S197.SLR    ") << designated;
+        int entries = 0;
+        for (auto& e : std::filesystem::recursive_directory_iterator(f.fp.dir.path())) {
+            EXPECT_TRUE(is_dos_name(e.path().filename().string())) << e.path();
+            ++entries;
+        }
+        // 99 seller files, 98 label files, and one directory or one for each seller.
+        EXPECT_EQ(entries, 99 + 98 + (designated[0] == '*' ? 98 : 1)) << designated;
+    }
+}
+
+TEST(StartRun, DayFilesThatAreNoRegularFilesAreSkippedSilently) {
     RunFixture f;
     f.select({kLabelsReport});
-    f.app.settings.current_seller_file = "SUB\\ACME.SLR";  // as a session file may name it
-    build_output_names(f.app);
-    default_output_directory(f.app);
-    EXPECT_EQ(f.app.settings.output_dir, "ACME.DIR    ");
-    day_with_order(f, "1994/SUB/ACME.A03", "NOT READ");
+    f.app.settings.ending_date = "10-08-1994";
+    const std::string d = f.fp.dir.path() + "/1994/";
+    std::filesystem::create_directories(d + "ACME.A05");
+    ASSERT_EQ(::mkfifo((d + "ACME.A03").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", d + "ACME.A04");
+    std::filesystem::create_symlink("ACME.A03", d + "ACME.A06");
+    day_with_order(f, "1994/ACME.A07", "SEVENTH");
     run_start(f.app);
-    EXPECT_EQ(f.app.run.run_stats.orders, 0);
-    EXPECT_EQ(f.file("ACME.DIR/ACME.LBL"), "");
-    f.app.settings.current_seller_file = "\\TMP\\X.SLR";
-    build_output_names(f.app);
-    default_output_directory(f.app);
-    EXPECT_EQ(f.app.settings.output_dir, "X.DIR       ");
+    EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), std::vector<Text>{"SEVENTH"});
+    EXPECT_EQ(f.app.errors.state, 0);
+    EXPECT_EQ(row_text(f.app.screen, 24).find("Error"), Text::npos);
+}
+
+TEST(StartRun, ReportsAreNeverWrittenThroughALinkAndInputsKeepTheirBytes) {
+    // The seller's directory holds links where its reports go: to the day
+    // file, dangling to a directory outside, a second hard link to the day
+    // file and one to the seller file. It is also the designated directory,
+    // so the combined order file (ACME.ORD) is made before old reports go.
+    auto run = [](bool links) {
+        RunFixture f;
+        f.select({kLabelsReport, kOrdersReport, kPickingReport, kCustomerReport});
+        f.app.settings.output_dir = f.app.settings.designated_output_dir = "ACME.DIR    ";
+        day_with_order(f, "1994/ACME.A03", "ACME");
+        f.fp.dir.write("ACME.SLR", "seller file");
+        const std::string d = f.fp.dir.path();
+        std::filesystem::create_directories(d + "/ACME.DIR");
+        std::filesystem::create_directories(d + "/ELSEWHERE");
+        if (links) {
+            std::filesystem::create_symlink("../1994/ACME.A03", d + "/ACME.DIR/ACME.ORD");
+            std::filesystem::create_symlink(d + "/ELSEWHERE/FILE", d + "/ACME.DIR/ACME.LBL");
+            std::filesystem::create_hard_link(d + "/1994/ACME.A03", d + "/ACME.DIR/ACME.PIK");
+            std::filesystem::create_symlink("../ACME.SLR", d + "/ACME.DIR/ACME.CMR");
+        }
+        const Text day = f.file("1994/ACME.A03");
+        run_start(f.app);
+        EXPECT_EQ(f.file("1994/ACME.A03"), day);
+        EXPECT_EQ(f.file("ACME.SLR"), "seller file");
+        EXPECT_TRUE(std::filesystem::is_empty(d + "/ELSEWHERE"));
+        EXPECT_EQ(f.app.errors.state, 0);
+        std::vector<Text> reports;
+        for (const char* r : {"LBL", "ORD", "PIK", "CMR"}) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(d + "/ACME.DIR/ACME." + r)));
+            reports.push_back(f.file(std::string("ACME.DIR/ACME.") + r));
+        }
+        return reports;
+    };
+    EXPECT_EQ(run(true), run(false));
 }

@@ -207,6 +207,49 @@ TEST(Generator, DemoHasOrdersForTodayAndTheWeek) {
     }
 }
 
+// A demo made again: the session file is put back, orders are added from
+// the day after the last one up to today (four weeks at most), and what the
+// user made or changed in the folder stays.
+TEST(Generator, DemoMadeAgainIsReadyForToday) {
+    TempDir d;
+    const std::string dir = d.path() + "/demo";
+    auto demo = [&](const char* today) { return run_gen("--demo " + dir + " --today " + today); };
+    auto session_date = [&] {  // line 3 of the session file
+        const std::string t = d.read("demo/RPRTSLOG.TMP");
+        const size_t at = t.find("\r\n", t.find("\r\n") + 2) + 2;
+        return t.substr(at, 10);
+    };
+    ASSERT_EQ(demo("03-01-2025"), 0);
+    EXPECT_TRUE(fs::exists(dir + "/2025/ACME.301"));
+    EXPECT_NE(d.read("demo/REPLACE.QVX").find("MPLS=Minneapolis\r\n"), std::string::npos);
+    d.write("demo/REPLACE.QVX", "ST=Street\r\n");
+    d.write("demo/ACME.DIR/ACME.ORD", "a report");
+    fs::remove(dir + "/RPRTSLOG.TMP");
+    const auto before = tree(d);
+
+    ASSERT_EQ(demo("03-01-2025"), 0);  // up to date: only the session file comes back
+    auto after = tree(d);
+    EXPECT_EQ(session_date(), "03-01-2025");
+    after.erase("demo/RPRTSLOG.TMP");
+    EXPECT_EQ(after, before);
+
+    ASSERT_EQ(demo("03-05-2025"), 0);
+    after = tree(d);
+    for (const char* day : {"ACME.302", "ACME.303", "ACME.304", "ACME.305", "CEDAR.305"})
+        EXPECT_TRUE(after.count(std::string("demo/2025/") + day)) << day;
+    for (const auto& [name, bytes] : before) EXPECT_EQ(after[name], bytes) << name;
+    EXPECT_EQ(session_date(), "03-05-2025");
+
+    ASSERT_EQ(demo("09-05-2025"), 0);  // months later: the last four weeks only
+    after = tree(d);
+    EXPECT_TRUE(after.count("demo/2025/ACME.905"));
+    EXPECT_FALSE(after.count("demo/2025/ACME.808") + after.count("demo/2025/ACME.601"));
+
+    d.write("other/NOTES.TXT", "mine");  // a folder that holds something else
+    EXPECT_EQ(run_gen("--demo " + d.path() + "/other"), 1);
+    EXPECT_EQ(fs::directory_iterator(d.path() + "/other")->path().filename(), "NOTES.TXT");
+}
+
 TEST(Generator, RejectsBadArguments) {
     TempDir d;
     for (const char* args : {"", "--from 13-01-1994 x", "--orders 5-2 x", "--sellers", "--bogus x",

@@ -194,6 +194,7 @@ TEST(DosOrExit, ShellAndOtherAnswers) {
         Leaving t;
         Settings& s = t.app.settings;
         t.fp.dir.write("A.SLR", "seller");
+        t.fp.dir.write("OTHER.SLR", "seller");
         t.fp.dir.write("SUB/x", "");
         s.current_seller_file = s.seller_spec = s.seller_display = "OTHER.SLR   ";
         s.header.name = "OTHER";
@@ -222,11 +223,11 @@ TEST(DosOrExit, ShellAndOtherAnswers) {
         EXPECT_FALSE(t.fp.display.is_shut_down);
         EXPECT_EQ(t.fp.display.restarts, 1);
         EXPECT_EQ(t.fp.fs.current_dir(), home);
-        // The first seller of the directory; header and directory as before.
-        EXPECT_EQ(s.current_seller_file, "A.SLR       ");
+        // The seller chosen stands, with its header and directory.
+        EXPECT_EQ(s.current_seller_file, "OTHER.SLR   ");
         EXPECT_EQ(s.header.name, "OTHER");
         EXPECT_EQ(s.output_dir, "OTHER.DIR");
-        EXPECT_EQ(row_text(t.app.screen, 5).substr(17, 12), "A.SLR       ");
+        EXPECT_EQ(row_text(t.app.screen, 5).substr(17, 12), "OTHER.SLR   ");
         EXPECT_EQ(row_text(t.app.screen, 6).substr(17, 12), "OTHER.DIR   ");
     }
 }

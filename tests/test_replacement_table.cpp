@@ -1,5 +1,6 @@
 // Replacement table and the proper-case transformations of free-text fields.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/constants.h"
 #include "platform/fake/fake_platform.h"
@@ -79,6 +80,36 @@ TEST_F(ReplacementTable, TableLines) {
         table(c.table);
         EXPECT_EQ(apply(c.field, c.width), c.result) << c.what;
     }
+}
+
+TEST_F(ReplacementTable, TablesThatMultiplyTheTextEndAsTheFieldShowsThem) {
+    // Each line turns every "1" into four: the text would grow fourfold per
+    // line. Up to 12 lines the results are those of the text grown in full.
+    const Text full = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 ";
+    struct Case {
+        int lines;
+        Text result;
+    } cases[] = {{1, pad("1 1 1 1", 30)}, {2, pad("1 1 1 1 1 1 1 1 1 1", 30)}, {12, full}, {40, full},
+                 {200000, full}};
+    for (const Case& c : cases) {
+        Text t;
+        for (int i = 0; i < c.lines; ++i) t += "1=1 1 1 1\r\n";
+        table(t);
+        EXPECT_EQ(apply("1", 30), c.result) << c.lines;
+    }
+    // Long lines that match: the expansion is cut where the field ends, its
+    // capital markers counted.
+    Text caps(4000, 'X');
+    table("A=" + caps + "\r\n" + caps + "=" + caps + "\r\nA=" + caps + "\r\n");
+    EXPECT_EQ(apply("a a", 20), pad(Text(10, 'X'), 20));
+}
+
+TEST_F(ReplacementTable, AFifoAsTheTableFailsIntoTheErrorHandlingWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((fp.dir.path() + "/REPLACE.QVX").c_str(), 0644), 0);
+    app.errors.armed = true;
+    fp.keyboard.type("\tx");  // TAB gives up, any key ends the cancel message
+    EXPECT_EQ(apply("main st", 12), "main st     ");
+    EXPECT_EQ(app.errors.state, 2);
 }
 
 TEST_F(ReplacementTable, MissingTableLeavesTheFieldAndCursor) {

@@ -9,9 +9,11 @@
 #include <set>
 
 #include "platform/linux/cp437.h"
+#include "platform/linux/locale_charset.h"
 #include "platform/linux/pc_colors.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/terminal_display.h"
+#include "platform/linux/terminal_glyphs.h"
 #include "platform/linux/terminal_session.h"
 
 using namespace qvx;
@@ -51,10 +53,61 @@ TEST(Cp437, TypedCharactersMapBackButNeverToControlCodes) {
 }
 
 TEST(Cp437, ConsoleTextKeepsLineEndsAndShowsEveryOtherByte) {
-    EXPECT_EQ(cp437_to_utf8_lines("A\x1b[2J\n\xC4\x07\r"), "A\xE2\x86\x90[2J\n\xE2\x94\x80\xE2\x80\xA2\xE2\x99\xAA");
-    EXPECT_EQ(cp437_to_utf8_lines("a\r\nb\r\rc"), "a\r\nb\xE2\x99\xAA\xE2\x99\xAA" "c");
+    const GlyphTable t = GlyphTable::unicode();
+    EXPECT_EQ(t.console_text("A\x1b[2J\n\xC4\x07\r", ""), "A\xE2\x86\x90[2J\n\xE2\x94\x80\xE2\x80\xA2\xE2\x99\xAA");
+    EXPECT_EQ(t.console_text("a\r\nb\r\rc", ""), "a\r\nb\xE2\x99\xAA\xE2\x99\xAA" "c");
     // Only a leading form feed clears the normal screen; a later one is its glyph.
-    EXPECT_EQ(console_text("\fA\f\n", "<CLR>"), "<CLR>A\xE2\x99\x80\n");
+    EXPECT_EQ(t.console_text("\fA\f\n", "<CLR>"), "<CLR>A\xE2\x99\x80\n");
+}
+
+namespace {
+
+std::string ascii_byte(char32_t u) { return u >= 0x20 && u < 0x7F ? std::string(1, char(u)) : ""; }
+std::string latin1_byte(char32_t u) {
+    if (u >= 0x20 && u < 0x7F) return std::string(1, char(u));
+    return u >= 0xA0 && u <= 0xFF ? std::string(1, char(u)) : "";
+}
+
+}  // namespace
+
+TEST(TerminalGlyphs, WithoutUtf8OnlyBytesTheCharacterSetHolds) {
+    // Without a UTF-8 locale a cell is plain ASCII or a key of the terminal's
+    // line-drawing set, and the normal screen gets only bytes of the set.
+    const GlyphTable ascii = GlyphTable::single_byte(ascii_byte);
+    const GlyphTable latin1 = GlyphTable::single_byte(latin1_byte);
+    for (int c = 0; c < 256; ++c) {
+        const TerminalGlyph& g = ascii[static_cast<uint8_t>(c)];
+        EXPECT_TRUE(g.ch >= 0x20 && g.ch < 0x7F) << c;
+        ASSERT_EQ(g.text.size(), 1u) << c;
+        EXPECT_TRUE(g.text[0] >= 0x20 && g.text[0] < 0x7F) << c;
+        const TerminalGlyph& l = latin1[static_cast<uint8_t>(c)];
+        EXPECT_TRUE(l.ch < 0x7F || (l.ch >= 0xA0 && l.ch <= 0xFF)) << c;
+        EXPECT_FALSE(static_cast<uint8_t>(l.text[0]) >= 0x7F && static_cast<uint8_t>(l.text[0]) < 0xA0) << c;
+    }
+    struct Case { int code; char32_t ascii_ch; bool line; std::string text; char32_t latin1_ch; } cases[] = {
+        {196, 'q', true, "-", 'q'},   {205, 'q', true, "=", 'q'},  // ─ ═: lines, double drawn single
+        {179, 'x', true, "|", 'x'},   {186, 'x', true, "|", 'x'},  // │ ║
+        {218, 'l', true, "+", 'l'},   {201, 'l', true, "+", 'l'},  // ┌ ╔
+        {181, 'u', true, "+", 'u'},   {198, 't', true, "+", 't'},  // ╡ ╞: the active panel's title
+        {16, '+', true, ">", '+'},    {27, ',', true, "<", ','},   // ► ←
+        {248, 'f', true, "o", U'°'},  {241, 'g', true, "+", U'±'}, // ° ±: the set's own where it has them
+        {221, '[', false, "[", '['},  {222, ']', false, "]", ']'}, // ▌▐: the field brackets
+        {130, 'e', false, "e", U'é'}, {225, 'B', false, "B", U'ß'},
+        {1, 'o', false, "o", 'o'},    {0, ' ', false, " ", ' '},   {255, ' ', false, " ", 0xA0},
+        {65, 'A', false, "A", 'A'},
+    };
+    for (const auto& c : cases) {
+        const TerminalGlyph& g = ascii[static_cast<uint8_t>(c.code)];
+        EXPECT_EQ(g.ch, c.ascii_ch) << c.code;
+        EXPECT_EQ(g.line_drawing, c.line) << c.code;
+        EXPECT_EQ(g.text, c.text) << c.code;
+        EXPECT_EQ(latin1[static_cast<uint8_t>(c.code)].ch, c.latin1_ch) << c.code;
+    }
+    // The full block (the editor's cursor) is a blank in reverse video.
+    EXPECT_TRUE(ascii[219].reverse);
+    EXPECT_EQ(ascii[219].ch, U' ');
+    EXPECT_EQ(ascii.console_text("\xDA\xC4\xBF\r\n\x82\x10", "<CLR>"), "+-+\r\ne>");
+    EXPECT_EQ(latin1.console_text("\x82\xF8\xC4", ""), "\xE9\xB0-");
 }
 
 TEST(PcColors, AttributesOfTheProgram) {
@@ -96,18 +149,33 @@ TEST(SystemClock, DateAndTimeTexts) {
     EXPECT_EQ(time_text(t), "09:05:03");
 }
 
-TEST(TerminalSession, TakesAUtf8CharacterTypeButLeavesNumbersAlone) {
+TEST(TerminalSession, FollowsTheLocalesCharacterTypeButLeavesNumbersAlone) {
     const std::string before_ctype = setlocale(LC_CTYPE, nullptr);
     const std::string before_numeric = setlocale(LC_NUMERIC, nullptr);
     const char* env = std::getenv("LC_ALL");
     const std::string saved_env = env ? env : "";
-    setenv("LC_ALL", "C.UTF-8", 1);  // an environment that names a locale for everything
-    use_utf8_character_type();
+    // An environment that names a locale for everything; one that is unknown.
+    struct Case { const char* lc_all; bool utf8; } cases[] = {
+        {"C.UTF-8", true}, {"C", false}, {"xx_NOWHERE.UTF-8", false}};
+    for (const auto& c : cases) {
+        setenv("LC_ALL", c.lc_all, 1);
+        EXPECT_EQ(take_locale_character_type(), c.utf8) << c.lc_all;
+        EXPECT_EQ(setlocale(LC_NUMERIC, nullptr), before_numeric);
+        if (!c.utf8) {
+            EXPECT_EQ(locale_byte(U'é'), "") << c.lc_all;  // C: nothing beyond ASCII
+            EXPECT_EQ(typed_high_bytes()[0xE9 - 0x80], -1) << c.lc_all;
+        }
+        EXPECT_EQ(locale_byte(U'A'), "A");
+    }
     if (env) setenv("LC_ALL", saved_env.c_str(), 1); else unsetenv("LC_ALL");
-    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
-    EXPECT_EQ(setlocale(LC_NUMERIC, nullptr), before_numeric);
     char b[16];
     std::snprintf(b, sizeof b, "%.2f", 1.5);
     EXPECT_STREQ(b, "1.50");
     setlocale(LC_CTYPE, before_ctype.c_str());
+}
+
+TEST(TerminalSession, OnlyXtermsAreAskedToSendEscForAlt) {
+    for (const char* t : {"xterm", "xterm-256color", "xterm-direct"}) EXPECT_TRUE(asks_alt_sends_esc(t)) << t;
+    for (const char* t : {"st-256color", "rxvt-unicode-256color", "screen", "tmux-256color", "linux", ""})
+        EXPECT_FALSE(asks_alt_sends_esc(t)) << t;
 }

@@ -1,5 +1,6 @@
 // The tty keyboard over a pipe: keys read as they arrive, waits that end on
-// time, a lone Esc resolved after its delay, the Insert toggle, a lost terminal.
+// time, a lone Esc resolved after its delay, the Insert toggle, keys refused
+// while the window is too small, a lost terminal.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,10 +24,13 @@ int64_t now_ms() {
 struct KeyboardTest : ::testing::Test {
     int fds[2] = {-1, -1};
     int services = 0;
+    bool refusing = false;
+    int refused = 0;
     std::unique_ptr<TerminalKeyboard> kb;
     KeyboardTest() {
         EXPECT_EQ(pipe(fds), 0);
-        kb = std::make_unique<TerminalKeyboard>(fds[0], [this] { ++services; }, now_ms);
+        kb = std::make_unique<TerminalKeyboard>(fds[0], [this] { ++services; }, now_ms, KeyDecoderMode{},
+                                                [this] { return refusing && ++refused > 0; });
     }
     ~KeyboardTest() override {
         close(fds[0]);
@@ -73,6 +77,17 @@ TEST_F(KeyboardTest, InsKeyFlipsTheInsertToggleOtherLocksStayOff) {
     EXPECT_EQ(kb->shift_state(), kInsert);
     kb->restore_locks();
     EXPECT_EQ(kb->shift_state(), 0);
+}
+
+TEST_F(KeyboardTest, RefusedKeysAreDroppedAndDoNothing) {
+    refusing = true;
+    send("\x1b[19~x\x1b[2~");
+    EXPECT_EQ(kb->poll(0), "");
+    EXPECT_EQ(refused, 3);                   // each key refused on its own (one bell each)
+    EXPECT_EQ(kb->shift_state(), 0);         // the refused Ins did not switch Insert
+    refusing = false;
+    send("y");
+    EXPECT_EQ(kb->poll(0), "y");             // nothing of the refused keys is left over
 }
 
 TEST_F(KeyboardTest, LostTerminalEndsTheProgramAsAHangUp) {

@@ -15,18 +15,16 @@ namespace {
 std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 // Every key the bytes decode to once the Esc delay has passed.
-std::vector<std::string> keys_of(std::string_view bytes) {
-    KeyDecoder d;
-    d.feed(bytes, 0);
-    std::vector<std::string> out;
-    while (auto k = d.next(1000)) out.push_back(*k);
-    return out;
+std::vector<std::string> keys_of(std::string_view bytes, const KeyDecoderMode& mode = {}) {
+    return decode_keys(bytes, mode);
 }
 
-std::string one_key(std::string_view bytes) {
-    auto keys = keys_of(bytes);
+std::string one_key(std::string_view bytes, const KeyDecoderMode& mode = {}) {
+    auto keys = keys_of(bytes, mode);
     return keys.size() == 1 ? keys[0] : "<" + std::to_string(keys.size()) + " keys>";
 }
+
+constexpr int kDelay = kDefaultEscDelayMs;
 
 }  // namespace
 
@@ -53,13 +51,26 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
         // rxvt
         {"rxvt", "\x1b[11~", ext(59)}, {"rxvt", "\x1b[7~", ext(71)}, {"rxvt", "\x1b[8~", ext(79)},
         {"rxvt", "\x1b[5^", ext(132)}, {"rxvt", "\x1b[6^", "\0v"s}, {"rxvt", "\x1b[8^", "\0u"s},
+        // st outside application keypad mode reuses editing sequences
+        {"st", "\x1b[P", ext(83)}, {"st", "\x1b[4h", ext(82)}, {"st", "\x1b[J", "\0u"s},
+        {"st", "\x1b[4l", ext(82)}, {"st", "\x1b[K", ext(79)}, {"st", "\x1b[2J", ext(71)},
+        {"st", "\x1b[2K", ext(83)}, {"st", "\x1b[M", ext(147)}, {"st", "\x1b[L", ext(146)},
+        {"st", "\x1b[H", ext(71)}, {"st", "\x1b[4~", ext(79)}, {"st", "\x1b[1;5P", ext(94)},
+        // st in application keypad mode: the keys of the other terminals
+        {"st app", "\x1b[3~", ext(83)}, {"st app", "\x1b[2~", ext(82)},
+        {"st app", "\x1b[1;5F", "\0u"s}, {"st app", "\x1b[1~", ext(71)}, {"st app", "\x1bOA", ext(72)},
+        // the keypad in application mode, Num Lock not known: the PC's keys with Num Lock off
+        {"keypad", "\x1bOw", ext(71)}, {"keypad", "\x1bOx", ext(72)}, {"keypad", "\x1bOy", ext(73)},
+        {"keypad", "\x1bOt", ext(75)}, {"keypad", "\x1bOv", ext(77)}, {"keypad", "\x1bOq", ext(79)},
+        {"keypad", "\x1bOr", ext(80)}, {"keypad", "\x1bOs", ext(81)}, {"keypad", "\x1bOp", ext(82)},
+        {"keypad", "\x1bOn", ext(83)}, {"keypad", "\x1bOM", "\r"}, {"keypad", "\x1bOj", "*"},
+        {"keypad", "\x1bOk", "+"}, {"keypad", "\x1bOm", "-"}, {"keypad", "\x1bOo", "/"},
+        {"keypad", "\x1bOl", ","}, {"keypad", "\x1bOX", "="},
         // ordinary keys
         {"any", "\t", "\t"}, {"any", "\r", "\r"}, {"any", "\x7f", "\b"}, {"any", "\b", "\b"},
         {"any", "a", "a"}, {"any", "~", "~"},
         // Esc with a digit: F1-F9 for emulators that keep the function keys
         {"any", "\x1b" "1", ext(59)}, {"any", "\x1b" "5", ext(63)}, {"any", "\x1b" "9", ext(67)},
-        // Alt+letter as the PC keyboard gives it
-        {"any", "\x1bx", ext(45)}, {"any", "\x1b" "A", ext(30)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(one_key(c.bytes), c.key) << c.terminal << " " << c.bytes.substr(1);
@@ -94,13 +105,68 @@ TEST(KeyDecoder, SeveralKeysInOneReadAndJunkInBetween) {
     EXPECT_EQ(keys_of("\x1b "), (std::vector<std::string>{"\x1b", " "}));
 }
 
+TEST(KeyDecoder, EscThenALetterIsEscAndTheLetter) {
+    // Typed ahead or pasted together, neither key is lost ("O" and "["
+    // included, once the delay shows no sequence follows).
+    struct Case { std::string typed, key; } cases[] = {
+        {"x", "x"}, {"A", "A"}, {"O", "O"}, {"[", "["}, {"\xC3\xA4", "\x84"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(keys_of("\x1b" + c.typed), (std::vector<std::string>{"\x1b", c.key})) << c.typed;
+    EXPECT_EQ(keys_of("\x1b" "abc"), (std::vector<std::string>{"\x1b", "a", "b", "c"}));
+}
+
+TEST(KeyDecoder, KeypadModesOfTheConsoleAndNumLock) {
+    KeyDecoderMode digits;
+    digits.keypad_digits = true;
+    EXPECT_EQ(keys_of("\x1bOp\x1bOw\x1bOu\x1bOy\x1bOn", digits),
+              (std::vector<std::string>{"0", "7", "5", "9", "."}));
+    EXPECT_EQ(one_key("\x1bOA", digits), ext(72));  // the cursor keys stay cursor keys
+    EXPECT_TRUE(keys_of("\x1bOu").empty());        // 5 without Num Lock: nothing
+
+    // The Linux console's keypad: Num Lock, / * - and + in application mode;
+    // its F1-F4 have forms of their own.
+    KeyDecoderMode console;
+    console.linux_console = true;
+    EXPECT_EQ(keys_of("\x1bOP\x1bOQ\x1bOR\x1bOS\x1bOl", console),
+              (std::vector<std::string>{ext(kNumLockScan), "/", "*", "-", "+"}));
+    EXPECT_EQ(one_key("\x1b[[A", console), ext(59));
+    EXPECT_EQ(one_key("\x1bOP"), ext(59));  // elsewhere F1
+}
+
+TEST(KeyDecoder, TypedBytesOfAnEightBitLocale) {
+    KeyDecoderMode latin1;
+    latin1.utf8 = false;
+    latin1.high_bytes[0xE4 - 0x80] = 132;  // ä
+    latin1.high_bytes[0xB1 - 0x80] = 241;  // ±
+    EXPECT_EQ(keys_of("\xE4\xB1" "a\x80\xA4", latin1), (std::vector<std::string>{"\x84", "\xF1", "a"}));
+    EXPECT_EQ(keys_of("\xC3\xA4", latin1), std::vector<std::string>{});  // UTF-8 means nothing here
+}
+
+TEST(KeyDecoder, EscDelayFromTheEnvironment) {
+    struct Case { const char* value; int ms; } cases[] = {
+        {nullptr, kDelay}, {"", kDelay}, {"0", 0}, {"100", 100}, {"10000", 10000},
+        {"10001", kDelay}, {"-5", kDelay}, {"25ms", kDelay}, {"99999999999999", kDelay},
+    };
+    for (const auto& c : cases) EXPECT_EQ(esc_delay_from(c.value), c.ms) << (c.value ? c.value : "unset");
+    KeyDecoderMode slow;
+    slow.esc_delay_ms = 200;
+    KeyDecoder d(slow);
+    d.feed("\x1b", 0);
+    EXPECT_FALSE(d.next(150));
+    d.feed("[A", 150);
+    EXPECT_EQ(d.next(150), ext(72));  // a slow link's sequence still arrives whole
+    d.feed("\x1b", 1000);
+    EXPECT_EQ(d.pending_ms(1000), 200);
+    EXPECT_EQ(d.next(1200), "\x1b");
+}
+
 TEST(KeyDecoder, LoneEscWaitsBrieflyForTheRestOfASequence) {
     KeyDecoder d;
     d.feed("\x1b", 1000);
     EXPECT_FALSE(d.next(1000));
-    EXPECT_EQ(d.pending_ms(1000), KeyDecoder::kEscDelayMs);
-    EXPECT_FALSE(d.next(1000 + KeyDecoder::kEscDelayMs - 1));
-    EXPECT_EQ(d.next(1000 + KeyDecoder::kEscDelayMs), "\x1b");
+    EXPECT_EQ(d.pending_ms(1000), kDelay);
+    EXPECT_FALSE(d.next(1000 + kDelay - 1));
+    EXPECT_EQ(d.next(1000 + kDelay), "\x1b");
     EXPECT_EQ(d.pending_ms(2000), -1);
 
     // The rest of the sequence arriving within the delay makes one key.
@@ -114,7 +180,7 @@ TEST(KeyDecoder, LoneEscWaitsBrieflyForTheRestOfASequence) {
     d.feed("2", 4020);
     EXPECT_EQ(d.next(4020), ext(60));
     d.feed("\x1b", 5000);
-    EXPECT_EQ(d.next(5000 + KeyDecoder::kEscDelayMs), "\x1b");
+    EXPECT_EQ(d.next(5000 + kDelay), "\x1b");
     d.feed("2", 5100);
     EXPECT_EQ(d.next(5100), "2");
 

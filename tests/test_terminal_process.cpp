@@ -110,3 +110,33 @@ TEST(Signals, TerminationIsAFlagAndASecondRequestEndsAtOnce) {
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 128 + SIGHUP);
 }
+
+// bash and a POSIX sh learn EXIT through their start-up file, after reading
+// the user's own (~/.bashrc, the file ENV names); the descriptor it came
+// through is closed again. Each shell runs interactively on a command that
+// fails unless all of that holds.
+TEST_F(ProcessTest, ExitLeavesBashAndPosixShells) {
+    struct Case {
+        const char* name;  // the shell's name decides how it is started
+        const char* real;
+        int status;
+    } cases[] = {{"bash", "/bin/bash", 5}, {"sh", "/bin/sh", 6}, {"dash", "/bin/dash", 7}};
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_home = old_home ? old_home : "";
+    setenv("HOME", dir.path().c_str(), 1);
+    dir.write(".bashrc", "USER_RC=bash\n");
+    dir.write("user_env", "USER_RC=sh\n");
+    setenv("ENV", "$HOME/user_env", 1);  // expanded by the shell, as sh does
+    for (const Case& c : cases) {
+        if (access(c.real, X_OK) != 0) continue;
+        const std::string want_rc = c.status == 5 ? "bash" : "sh";
+        const std::string body = std::string("exec ") + c.real + " \"$@\" -i -c '" +
+                                 "[ -e /dev/fd/9 ] && exit 90; [ \"$USER_RC\" = " + want_rc +
+                                 " ] || exit 91; [ \"${ENV#\\$HOME}\" = /user_env ] || exit 92; EXIT " +
+                                 std::to_string(c.status) + "; exit 93' </dev/null 2>/dev/null\n";
+        setenv("SHELL", script(c.name, body).c_str(), 1);
+        EXPECT_EQ(process.run_shell(dir.path()), c.status) << c.name;
+    }
+    unsetenv("ENV");
+    if (old_home) setenv("HOME", saved_home.c_str(), 1);
+}

@@ -676,15 +676,72 @@ bool generate(const Options& opt, const std::string& dir, Summary* sum, std::str
             if (opt.progress && c.date.d == 1) std::fputc('.', stderr);
         }
     }
-    if (opt.session && opt.sellers > 0) {
-        int n = std::clamp(opt.session_seller, 1, opt.sellers) - 1;
-        std::string out = logon_record(opt, opt.to) + kCrLf + seller_base(opt, n) + ".SLR" +
-                          kCrLf + date_text(opt.to) + kCrLf + opt.session_time + kCrLf;
-        if (!write_file(dir + "/RPRTSLOG.TMP", out, error)) return false;
-    }
+    if (opt.session && !write_session_file(opt, dir, error)) return false;
     if (opt.progress) std::fputc('\n', stderr);
     return true;
 }
+
+bool write_session_file(const Options& opt, const std::string& dir, std::string* error) {
+    if (opt.sellers <= 0) return true;
+    int n = std::clamp(opt.session_seller, 1, opt.sellers) - 1;
+    std::string out = logon_record(opt, opt.to) + kCrLf + seller_base(opt, n) + ".SLR" + kCrLf +
+                      date_text(opt.to) + kCrLf + opt.session_time + kCrLf;
+    return write_file(dir + "/RPRTSLOG.TMP", out, error);
+}
+
+namespace {
+
+// The month of a day file name's base-36 digit (1-9, A-C), 0 for another.
+int month_of(char c) {
+    if (c >= '1' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'C') return c - 'A' + 10;
+    return 0;
+}
+
+// The date a day file YYYY/BASE.MDD of one of the sellers stands for.
+bool day_file_date(const Options& opt, const std::string& year, const std::string& name,
+                   CivilDate* d) {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos || name.size() != dot + 4) return false;
+    bool ours = false;
+    for (int i = 0; i < opt.sellers; ++i) ours = ours || name.substr(0, dot) == seller_base(opt, i);
+    const int m = month_of(name[dot + 1]);
+    if (!ours || m == 0) return false;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%.2s-%.4s", m, name.c_str() + dot + 2, year.c_str());
+    return parse_date(text, d);
+}
+
+}  // namespace
+
+bool last_order_day(const Options& opt, const std::string& dir, CivilDate* last) {
+    bool found = false;
+    std::error_code ec;
+    for (const fs::directory_entry& year : fs::directory_iterator(dir, ec)) {
+        const std::string y = year.path().filename().string();
+        if (y.size() != 4 || !year.is_directory(ec)) continue;
+        for (const fs::directory_entry& f : fs::directory_iterator(year.path(), ec)) {
+            CivilDate d;
+            if (!day_file_date(opt, y, f.path().filename().string(), &d)) continue;
+            if (!found || day_number(d) > day_number(*last)) *last = d;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// A small replacement table for the free-text fields: F5 in the order search
+// string turns a city's abbreviation into the name the orders hold.
+const char* const kDemoReplacementTable =
+    "' Replacement table: F5 while the order search string is edited (F3, then\r\n"
+    "' F5) expands each KEY to its text and sets the words in proper case.\r\n"
+    "' Lines are KEY=Text; a line END ends the table.\r\n"
+    "MPLS=Minneapolis\r\n"
+    "STP=Saint Paul\r\n"
+    "DSM=Des Moines\r\n"
+    "SXF=Sioux Falls\r\n"
+    "ROCH=Rochester\r\n"
+    "END\r\n";
 
 Options demo_options(const CivilDate& t) {
     Options o;
@@ -707,6 +764,33 @@ Options demo_options(const CivilDate& t) {
     std::snprintf(hms, sizeof hms, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
     o.session_time = hms;
     return o;
+}
+
+bool prepare_demo(const std::string& dir, const CivilDate& today, DemoReport* report,
+                  std::string* error) {
+    Options opt = demo_options(today);
+    *report = DemoReport{};
+    std::error_code ec;
+    const bool have_demo = fs::is_regular_file(dir + "/" + seller_base(opt, 0) + ".SLR", ec);
+    if (!have_demo && fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
+        *error = dir + " is not empty and holds no demo";
+        return false;
+    }
+    CivilDate last;
+    const bool have_orders = have_demo && last_order_day(opt, dir, &last);
+    if (have_orders && day_number(last) >= day_number(today)) {
+        if (!write_session_file(opt, dir, error)) return false;
+    } else {
+        // A new demo, or orders from the day after the last one (over the
+        // demo's weeks at most) up to today; the session file comes with them.
+        report->created = !have_demo;
+        if (have_orders && day_number(last) >= day_number(opt.from)) opt.from = add_days(last, 1);
+        report->added_from = opt.from;
+        if (!generate(opt, dir, &report->sum, error)) return false;
+    }
+    const std::string table = dir + "/REPLACE.QVX";
+    if (!fs::exists(table, ec) && !write_file(table, kDemoReplacementTable, error)) return false;
+    return true;
 }
 
 }  // namespace qvx::gen

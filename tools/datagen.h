@@ -52,6 +52,26 @@ bool generate(const Options& opt, const std::string& dir, Summary* sum, std::str
 // The session starts now (HH:MM:SS), so the farewell summary reads as it would.
 Options demo_options(const CivilDate& today);
 
+// Writes the session file RPRTSLOG.TMP of the options (session date opt.to).
+bool write_session_file(const Options& opt, const std::string& dir, std::string* error);
+
+// The last day with a day file of one of the options' sellers in dir.
+bool last_order_day(const Options& opt, const std::string& dir, CivilDate* last);
+
+struct DemoReport {
+    bool created = false;   // a new demo folder was made
+    CivilDate added_from;   // first day of the orders written (when sum.day_files > 0)
+    Summary sum;            // what was written
+};
+
+// Makes dir ready for a demo run on today: a new demo when dir is missing or
+// empty; a demo whose orders end before today gets orders up to today (over
+// the demo's weeks at most); either way a fresh session file is written, and
+// the demo's replacement table REPLACE.QVX when there is none. False with a
+// message when dir holds something else or a file cannot be written.
+bool prepare_demo(const std::string& dir, const CivilDate& today, DemoReport* report,
+                  std::string* error);
+
 // Seller file base names in the order they are generated ("ACME", ...).
 std::string seller_base(const Options& opt, int index);
 

@@ -21,7 +21,12 @@ The same options and seed always give the same bytes.
 
   --demo DIR            a demo directory: 3 sellers with orders on the last
                         four weeks up to today (every day of the last week),
-                        and a session file, so START shows reports at once
+                        a session file and a replacement table REPLACE.QVX,
+                        so START shows reports at once. On a demo made
+                        before, it puts a fresh session file back and adds
+                        orders up to today when they end before it; the
+                        other files (reports made in it too) stay
+  --today MM-DD-YYYY    with --demo: the day taken as today
   --seed N              random seed (default 1)
   --sellers N           number of seller files (default 2)
   --from MM-DD-YYYY     first day of the range (default 10-01-1994)
@@ -79,6 +84,26 @@ int usage_error(const std::string& msg) {
     return 2;
 }
 
+int make_demo(const std::string& dir, const CivilDate& today) {
+    DemoReport r;
+    std::string error;
+    if (!prepare_demo(dir, today, &r, &error)) {
+        std::fprintf(stderr, "qvxgen: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string to = date_text(today);
+    if (r.created)
+        std::printf("%s: a new demo, %d seller files, %d day files, %d orders, %s to %s\n",
+                    dir.c_str(), r.sum.sellers, r.sum.day_files, r.sum.orders,
+                    date_text(r.added_from).c_str(), to.c_str());
+    else if (r.sum.day_files > 0)
+        std::printf("%s: orders added from %s to %s (%d day files); a fresh session file\n",
+                    dir.c_str(), date_text(r.added_from).c_str(), to.c_str(), r.sum.day_files);
+    else
+        std::printf("%s: orders up to %s already; a fresh session file\n", dir.c_str(), to.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +112,7 @@ int main(int argc, char** argv) {
     int days = 0;
     int sprinkle = -1;
     bool demo = false;
+    CivilDate demo_today = today();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -110,6 +136,7 @@ int main(int argc, char** argv) {
             else if (a == "--sellers") ok = parse_int(v, 0, 98, &n), opt.sellers = int(n);
             else if (a == "--from") ok = parse_date(v, &opt.from);
             else if (a == "--to") ok = parse_date(v, &opt.to);
+            else if (a == "--today") ok = parse_date(v, &demo_today);
             else if (a == "--days") ok = parse_int(v, 1, 100000, &n), days = int(n);
             else if (a == "--orders") ok = parse_range(v, &opt.orders_min, &opt.orders_max);
             else if (a == "--items")
@@ -130,13 +157,10 @@ int main(int argc, char** argv) {
         }
     }
     if (dir.empty()) return usage_error("no directory given");
-    if (demo) {
-        opt = demo_options(today());
-    } else {
-        if (days > 0) opt.to = add_days(opt.from, days - 1);
-        if (day_number(opt.to) < day_number(opt.from)) return usage_error("--to is before --from");
-        opt.sprinkle = sprinkle >= 0 ? sprinkle : opt.edge ? 15 : 3;
-    }
+    if (demo) return make_demo(dir, demo_today);
+    if (days > 0) opt.to = add_days(opt.from, days - 1);
+    if (day_number(opt.to) < day_number(opt.from)) return usage_error("--to is before --from");
+    opt.sprinkle = sprinkle >= 0 ? sprinkle : opt.edge ? 15 : 3;
     Summary sum;
     std::string error;
     if (!generate(opt, dir, &sum, &error)) {

@@ -18,7 +18,7 @@ void DayReader::close() {
     if (file_) file_->close();
     file_.reset();
     buf_len_ = 0;
-    have_length_ = have_scan_ = false;
+    have_length_ = have_scan_ = line_cut_ = false;
     pos_ = 0;
 }
 
@@ -117,6 +117,7 @@ int DayReader::read_line(Text* line) {
     }
     line->assign(buf_.data() + (pos_ - buf_start_), n);
     pos_ = end + term;
+    line_cut_ = term == 0;
     return kOk;
 }
 

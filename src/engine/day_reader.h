@@ -30,6 +30,9 @@ public:
     // kInputPastEnd at the end of the file. The position moves past the line
     // only when the read succeeds.
     int read_line(Text* line);
+    // True when the line last read had no line end: the file stops inside it,
+    // as a copy that stopped short does.
+    bool line_cut() const { return line_cut_; }
 
 private:
     int load(uint64_t offset);  // block starting at offset
@@ -45,6 +48,7 @@ private:
     // (the file's length when there is none), followed by scan_term bytes.
     uint64_t scan_from_ = 0, scan_end_ = 0, scan_term_ = 0;
     bool have_scan_ = false;
+    bool line_cut_ = false;
 };
 
 }  // namespace qvx

@@ -11,6 +11,7 @@
 #include "reports/picking_report.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
+#include "settings/output_naming.h"
 
 namespace qvx {
 
@@ -36,8 +37,9 @@ void finish_order(App& app) {
 bool open_day_file(App& app) {
     DayReader& day = app.run.day_file;
     day.close();
-    // A seller name that could lead out of the data directory has no day files.
-    if (!is_local_name(app.settings.current_seller_file)) return false;
+    // A seller name that could lead out of the data directory, or that DOS
+    // could not hold, has no day files.
+    if (!is_seller_file_name(app.settings.current_seller_file)) return false;
     if (day.open(app.platform.fs, app.run.day_path)) return false;
     if (read_day_header(app)) {
         day.close();
@@ -112,7 +114,8 @@ bool parse_order(App& app, uint64_t& next) {
             whole = false;
             break;
         }
-        if (run.line.empty() || run.line[0] != kItemMarker) break;
+        // A line the file stops inside is no item line, whatever it starts with.
+        if (run.line.empty() || run.line[0] != kItemMarker || run.day_file.line_cut()) break;
         next += kItemLineBytes;
         o.items[i - 1].assign(part(run.line, {6, 82}));
         o.item_lines = i;

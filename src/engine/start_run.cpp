@@ -10,6 +10,7 @@
 #include "engine/status_panel.h"
 #include "reports/picking_report.h"
 #include "reports/statistics_block.h"
+#include "screen/file_picker.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/print.h"
@@ -149,7 +150,9 @@ bool next_seller(App& app) {
     RunState& run = app.run;
     if (!begins_with_star(app.settings.seller_spec) || run.seller_index == 0) return false;
     if (run.quit || run.seller_index >= 100) return false;
-    if (is_blank(list_seller(app, run.seller_index + 1))) return false;
+    // A full page ends with the entry that loads the next one: no seller file.
+    const int next = run.seller_index + 1;
+    if (is_blank(list_seller(app, next)) || is_more_entry(app.picker.entry(next))) return false;
     take_seller(app, run.seller_index + 1);
     return true;
 }

@@ -21,6 +21,7 @@ enum ErrorNumber : int {
     kFileAlreadyExists = 58,
     kDiskFull = 61,
     kInputPastEnd = 62,
+    kBadFileName = 64,       // a name no file can have (a zero byte in it)
     kTooManyFiles = 67,
     kPermissionDenied = 70,  // write-protected disk or read-only file
     kPathFileAccess = 75,
@@ -33,6 +34,10 @@ int error_number_from_errno(int err);
 // DOS file attributes.
 enum Attribute : uint8_t { kAttrReadOnly = 1, kAttrDirectory = 16, kAttrArchive = 32 };
 
+// Only regular files are opened; a device, FIFO or socket is a failed open
+// that never waits. Files opened to be written are never reached through a
+// symbolic link or changed through a second hard link: Write puts a new file
+// in the place of such a link, the other modes refuse it.
 enum class OpenMode {
     Read,       // must exist
     Write,      // created or truncated
@@ -58,6 +63,7 @@ struct DirEntry {
     uint8_t attr = 0;  // kAttrDirectory for a directory
 };
 
+// Paths holding a zero byte are refused with kBadFileName by every operation.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

@@ -242,6 +242,8 @@ Text pick_file(App& app, std::string_view extension, int list_mode) {
     return result;
 }
 
+bool is_more_entry(std::string_view entry) { return entry == kMoreEntry; }
+
 int last_entry(const App& app) {
     const PickerState& s = app.picker;
     int i = 2;

@@ -34,9 +34,9 @@ Ending edit_date_field(App& app, int field) {
     Settings& s = app.settings;
     Text& date = field == 1 ? s.starting_date : s.ending_date;
     if (field == 1) {
-        show_prompt(app, "Edit Starting Date (format DD-MM-YYYY)");
+        show_prompt(app, "Edit Starting Date (format MM-DD-YYYY)");
     } else {
-        print_at(app, 24, 1, 7, "Edit Ending Date (format DD-MM-YYYY)  ");
+        print_at(app, 24, 1, 7, "Edit Ending Date (format MM-DD-YYYY)  ");
     }
     const Text typed = edit_field(app, 6 + field, 17, date, 10, kDigitSet, "-");
     const Ending how = edit_ending(app);

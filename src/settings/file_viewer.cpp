@@ -91,10 +91,10 @@ void view_file(App& app) {
     if (app.keys.last_key != "\t") show_file(app, name);
     clear_rows(app, 4, 20);
     draw_main_screen(app);
+    guarded(app, [&] { return fs.change_dir(saved); });
+    keep_seller_choice(app);
     show_settings(app);
     show_report_switches(app);
-    guarded(app, [&] { return fs.change_dir(saved); });
-    select_default_seller(app);
 }
 
 }  // namespace qvx

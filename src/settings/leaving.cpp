@@ -105,10 +105,11 @@ void run_dos_shell(App& app) {
     guarded(app, [&] { return p.fs.change_dir(saved); });
     draw_logo_and_logon(app);
     draw_main_screen(app);
-    select_default_seller(app);
+    // Armed again first: a seller file taken anew is read as at start-up.
+    arm_error_handler(app);
+    keep_seller_choice(app);
     show_settings(app);
     show_report_switches(app);
-    arm_error_handler(app);
 }
 
 }  // namespace

@@ -20,21 +20,26 @@ Text day_path_of(std::string_view seller_file, std::string_view date) {
            base36_digit(month) + mid(date, 4, 2);
 }
 
-// A seller name from outside that holds a path keeps only its last part for
-// the names of files and directories, so they stay where they belong.
-Text local_part(std::string_view name) {
-    if (is_local_name(name)) return Text(name);
-    size_t cut = name.find_last_of("\\/:");
-    return cut == std::string_view::npos ? Text(name) : Text(name.substr(cut + 1));
+// The name the report files and the seller's directory are named after. A
+// seller name from outside that holds a path keeps only its last part, so
+// they stay where they belong; one that DOS could not hold even so names
+// them as the stand-in seller does, so no such name reaches the disk.
+Text naming_part(const Text& file) {
+    if (is_seller_file_name(file)) return file;
+    size_t cut = file.find_last_of("\\/:");
+    Text last = cut == Text::npos ? Text() : file.substr(cut + 1);
+    return is_seller_file_name(last) ? last : Text(kStandInSeller);
 }
 
 }  // namespace
 
+bool is_seller_file_name(std::string_view name) { return is_dos_name(trim_right(name)); }
+
 void build_output_names(App& app) {
     Settings& s = app.settings;
     const Text& file = s.current_seller_file;
-    size_t dot = (file + ".").find('.');
-    s.seller_base = local_part(file.substr(0, dot + 1));
+    const Text naming = naming_part(file);
+    s.seller_base = naming.substr(0, (naming + ".").find('.') + 1);
     s.start_key = make_order_number_key(s.starting_date, false);
     s.end_key = make_order_number_key(s.ending_date, true);
     s.start_day_path = day_path_of(file, s.starting_date);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "core/line_reader.h"
 #include "engine/error_recovery.h"
@@ -41,55 +40,79 @@ Text marked(std::string_view replacement) {
     return r;
 }
 
-// Reads the table's entries up to its end line; false when the user gave
-// up on a failing read.
-bool read_table(App& app, File& file, std::vector<Entry>* entries) {
-    LineReader in(file, kMaxTableLine);
-    for (;;) {
-        bool end = false;
-        if (!guarded(app, [&] { return in.at_end(&end); })) return false;
-        if (end) return true;
-        Text line;
-        if (!guarded(app, [&] { return in.read_line(&line); })) return false;
-        line = trim(line);
-        if (to_upper(line) == "END") return true;
-        if (auto e = parse_entry(line)) entries->push_back(std::move(*e));
+// Every occurrence of what, left to right and not overlapping, replaced by
+// with; the result is cut at limit, and the scan stops where it is reached.
+Text replace_within(std::string_view s, std::string_view what, std::string_view with, size_t limit) {
+    Text r;
+    size_t i = 0;
+    while (r.size() < limit) {
+        size_t j = s.find(what, i);
+        if (j == std::string_view::npos) break;
+        r.append(s.substr(i, j - i));
+        r.append(with.substr(0, limit - std::min(limit, r.size())));
+        i = j + what.size();
     }
+    if (r.size() < limit) r.append(s.substr(i, limit - r.size()));
+    if (r.size() > limit) r.resize(limit);
+    return r;
 }
 
-// The entries of the table file; empty when it is missing, empty or unread.
-std::vector<Entry> load_table(App& app) {
-    std::vector<Entry> entries;
+// Feeds the table's lines to the pass up to its end line; false when there
+// is no table or the user gave up on a failing read.
+bool read_table(App& app, TableReplacement& pass) {
     FileSystem& fs = app.platform.fs;
     uint8_t attr = 0;
-    if (fs.attributes(kReplacementTable, &attr) != kOk || (attr & kAttrDirectory)) return entries;
+    if (fs.attributes(kReplacementTable, &attr) != kOk || (attr & kAttrDirectory)) return false;
     fs.close_all();
     std::unique_ptr<File> file;
-    if (!guarded(app, [&] { return fs.open(kReplacementTable, OpenMode::Read, &file); }))
-        return entries;
+    if (!guarded(app, [&] { return fs.open(kReplacementTable, OpenMode::Read, &file); })) return false;
     uint64_t len = 0;
     bool ok = guarded(app, [&] { return file->length(&len); });
-    if (ok && len > 0 && !read_table(app, *file, &entries)) entries.clear();
+    LineReader in(*file, kMaxTableLine);
+    for (bool more = ok && len > 0; more;) {
+        bool end = false;
+        ok = guarded(app, [&] { return in.at_end(&end); });
+        if (!ok || end) break;
+        Text line;
+        ok = guarded(app, [&] { return in.read_line(&line); });
+        more = ok && pass.take_line(line);
+    }
     file->close();
     fs.close_all();
-    return entries;
+    return ok;
 }
 
 }  // namespace
 
-void apply_replacement_table(App& app, Text& field) {
-    std::vector<Entry> table = load_table(app);
-    if (table.empty()) return;
-    Text work = " " + to_upper(field) + " ";
-    for (const Entry& e : table) {
-        Text with = marked(e.replacement);
-        work = replace_all(work, " " + e.key + " ", with + " ");
-        work = replace_all(work, " " + e.key + ",", with + ",");
+TableReplacement::TableReplacement(std::string_view field)
+    : field_(field), work_(" " + to_upper(field) + " "), limit_(2 * (field.size() + 2)) {}
+
+bool TableReplacement::take_line(std::string_view raw) {
+    const Text line = trim(raw);
+    if (to_upper(line) == "END") return false;
+    if (auto e = parse_entry(line)) {
+        const Text with = marked(e->replacement);
+        work_ = replace_within(work_, " " + e->key + " ", with + " ", limit_);
+        work_ = replace_within(work_, " " + e->key + ",", with + ",", limit_);
     }
-    work = pad(work.substr(1), field.size());
-    if (to_upper(work) == to_upper(field)) return;  // nothing was replaced
-    field = to_lower(work);
+    return true;
+}
+
+std::optional<Text> TableReplacement::result() const {
+    // The capital markers still stand in the text and count towards its length.
+    Text work = pad(work_.substr(1), field_.size());
+    if (to_upper(work) == to_upper(field_)) return std::nullopt;  // nothing was replaced
+    Text field = to_lower(work);
     capitalise_words(field);
+    return field;
+}
+
+void apply_replacement_table(App& app, Text& field) {
+    TableReplacement pass(field);
+    if (!read_table(app, pass)) return;
+    std::optional<Text> replaced = pass.result();
+    if (!replaced) return;
+    field = std::move(*replaced);
     int last = static_cast<int>(trim_right(field).size());
     app.keys.cursor = std::clamp(last + 1, 1, std::max(static_cast<int>(field.size()), 1));
 }

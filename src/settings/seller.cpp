@@ -72,10 +72,32 @@ void select_default_seller(App& app) {
     Text first = first_listed_seller(app);
     s.current_seller_file = s.seller_spec = s.seller_display = first;
     if (is_blank(first)) {
-        s.current_seller_file = "DEFAULT.SLR ";
+        s.current_seller_file = kStandInSeller;
         s.seller_spec = kAllSellers;
         s.seller_display = kAllSellersDisplay;
     }
+}
+
+void keep_seller_choice(App& app) {
+    Settings& s = app.settings;
+    pick_file(app, "SLR", 1);
+    if (ordinary_file_exists(app, s.current_seller_file)) return;
+    if (all_sellers_display(app)) {
+        // Every seller is still meant, into the same directory; the header
+        // shown becomes that of the first seller file left, if any.
+        const Text first = first_listed_seller(app);
+        if (is_blank(first)) return;
+        s.current_seller_file = first;
+        load_seller_header(app);
+        build_output_names(app);
+        return;
+    }
+    // The chosen seller file has gone: the first seller is taken whole, as
+    // at start-up.
+    select_default_seller(app);
+    load_seller_header(app);
+    build_output_names(app);
+    default_output_directory(app);
 }
 
 void load_seller_header(App& app) {
@@ -83,9 +105,9 @@ void load_seller_header(App& app) {
     h.name = blanks(30);
     h.branch = blanks(30);
     const Text name = trim_right(app.settings.current_seller_file);
-    // A name from the session file that reaches beyond the current directory
-    // is never found in it, so it counts as a missing file.
-    if (!ordinary_file_exists(app, name)) return;
+    // A name from the session file that reaches beyond the current directory,
+    // or that DOS could not hold, counts as a missing file.
+    if (!is_seller_file_name(name) || !ordinary_file_exists(app, name)) return;
     FileSystem& fs = app.platform.fs;
     fs.close_all();
     std::unique_ptr<File> f;

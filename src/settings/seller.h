@@ -7,6 +7,9 @@
 namespace qvx {
 
 void select_default_seller(App& app);
+// After VIEW and the shell: reads the seller file list again and keeps the
+// seller the user chose (see seller.cpp).
+void keep_seller_choice(App& app);
 void load_seller_header(App& app);
 void choose_seller(App& app);
 void designate_output_directory(App& app);

@@ -37,8 +37,9 @@ void read_lines(App& app) {
     const bool have_seller = read_line(app, in, &seller);
     // The logon code test uses the record as read; "MIS" users keep the
     // directory's first seller. The name is taken as it stands: a name that
-    // reaches beyond the current directory is never opened (it counts as a
-    // missing seller file) and the output names keep only its last part.
+    // reaches beyond the current directory or that DOS could not hold is
+    // never opened (it counts as a missing seller file), and the output names
+    // keep only its last part or, failing that, those of the stand-in seller.
     if (have_seller && mid(s.logon_record, 2, 3) != "MIS") {
         s.current_seller_file = seller;
         s.seller_spec = s.seller_display = trim_right(seller);

@@ -4,8 +4,11 @@
 #   source "$QVX_E2E_LIB"
 #   e2e_init                      # temp dir $E2E_DIR, data dir $E2E_DATA, cleanup on exit
 #   qvx_start [data_dir]          # starts $QVX_BIN there with a clean environment
-#                                 # (QVX_TERM, QVX_SHELL set TERM and SHELL for it)
+#                                 # (QVX_TERM, QVX_SHELL, QVX_LANG set TERM, SHELL
+#                                 # and LANG for it, QVX_ENV adds NAME=value words
+#                                 # to it, QVX_CMD is a command to run there instead)
 #   qvx_wait_for "text" [secs]    # waits until the pane shows the text
+#   qvx_wait_row N "text" [secs]; qvx_expect_cells N col "text"
 #   qvx_keys F4 Enter "abc"       # tmux key names or literal text
 #   qvx_screen / qvx_screen_attrs / qvx_row N
 #   qvx_stop [signal]; qvx_wait_exit [secs]   # exit status in $QVX_STATUS
@@ -17,6 +20,8 @@ E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 : "${QVX_BIN:?QVX_BIN must name the program}"
 QVX_TERM="${QVX_TERM:-tmux-256color}"   # terminal type the program sees
 QVX_SHELL="${QVX_SHELL:-/bin/sh}"         # the shell F8 D runs
+QVX_LANG="${QVX_LANG:-C.UTF-8}"           # the locale: a UTF-8 one shows every glyph
+QVX_ENV="${QVX_ENV:-}"                    # more of the program's environment
 
 e2e_init() {
     E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/qvx-e2e.XXXXXX")"
@@ -44,9 +49,10 @@ _tmux() { tmux -L "$E2E_SOCK" -f /dev/null "$@"; }
 # waits as a plain shell would, so the restored screen can be checked.
 qvx_start() {
     local dir="${1:-$E2E_DATA}"
+    local cmd="${QVX_CMD:-\"$QVX_BIN\"}"
     cat >"$E2E_DIR/run.sh" <<RUN
 stty -a >"$E2E_DIR/stty.before" 2>&1
-sh -c 'echo \$\$ >"$E2E_DIR/pid"; cd "$dir" && exec "$QVX_BIN"'
+sh -c 'echo \$\$ >"$E2E_DIR/pid"; cd "$dir" && exec $cmd'
 echo \$? >"$E2E_DIR/status.tmp"; mv "$E2E_DIR/status.tmp" "$E2E_DIR/status"
 stty -a >"$E2E_DIR/stty.after" 2>&1
 echo "shell prompt after the program"
@@ -55,11 +61,11 @@ RUN
     rm -f "$E2E_DIR/pid" "$E2E_DIR/status"
     # An instrumented build keeps its sanitizer settings in the clean environment.
     local keep="" v
-    for v in ASAN_OPTIONS UBSAN_OPTIONS; do
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
         [ -n "${!v:-}" ] && keep="$keep $v=${!v}"
     done
     _tmux new-session -d -x 80 -y 25 -s qvx \
-        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL$keep sh $E2E_DIR/run.sh"
+        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL LANG=$QVX_LANG $QVX_ENV$keep sh $E2E_DIR/run.sh"
     _tmux set-option -g status off >/dev/null
     local i
     for i in $(seq 100); do
@@ -93,6 +99,24 @@ qvx_wait_for() {
     done
     qvx_screen >&2
     fail "the screen never showed: $text"
+}
+
+# Waits until row n shows the text (fixed string); fails after secs (5).
+qvx_wait_row() {
+    local row="$1" text="$2" secs="${3:-5}" i
+    for i in $(seq $((secs * 20))); do
+        qvx_row "$row" | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    qvx_screen >&2
+    fail "row $row never showed: $text"
+}
+
+# Checks that row n shows the text from column col on.
+qvx_expect_cells() {
+    local got
+    got="$(qvx_cells "$1" "$2" "${#3}")"
+    [ "$got" = "$3" ] || { qvx_screen >&2; fail "row $1 col $2: '$got', not '$3'"; }
 }
 
 # Waits until row n differs from the given text; fails after secs (5).

@@ -51,10 +51,10 @@ expect_cells 4 32 "┤ SELLER DATA ├"
 
 # F1: the date range, typed over the masked fields.
 qvx_keys F1
-wait_row 24 "Edit Starting Date (format DD-MM-YYYY)"
+wait_row 24 "Edit Starting Date (format MM-DD-YYYY)"
 qvx_literal "10011994"
 qvx_keys Enter
-wait_row 24 "Edit Ending Date (format DD-MM-YYYY)"
+wait_row 24 "Edit Ending Date (format MM-DD-YYYY)"
 qvx_literal "10081994"
 qvx_keys Enter
 menu_back

@@ -578,7 +578,8 @@ class Run:
                     item, item_after = read_line(text, at)
                     if item is None:
                         raise SystemExit("day file %s: read past its end" % self.day_path)
-                    if item[:1] != ITEM_MARKER:
+                    # The file stopping inside a line: no item line.
+                    if item[:1] != ITEM_MARKER or text.find(CRLF, at) < 0:
                         break
                     nxt += 91
                     entries.append(item[5:87])

@@ -82,25 +82,4 @@ std::string utf8(char32_t u) {
     return s;
 }
 
-std::string cp437_to_utf8_lines(std::string_view cp437) {
-    std::string out;
-    for (size_t i = 0; i < cp437.size(); ++i) {
-        const char c = cp437[i];
-        if (c == '\n' || (c == '\r' && i + 1 < cp437.size() && cp437[i + 1] == '\n'))
-            out += c;
-        else
-            out += utf8(cp437_glyph(static_cast<uint8_t>(c)));
-    }
-    return out;
-}
-
-std::string console_text(std::string_view cp437, std::string_view clear) {
-    std::string out;
-    if (!cp437.empty() && cp437.front() == '\f') {
-        out = clear;
-        cp437.remove_prefix(1);
-    }
-    return out + cp437_to_utf8_lines(cp437);
-}
-
 }  // namespace qvx

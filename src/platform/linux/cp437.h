@@ -18,13 +18,4 @@ int cp437_from_unicode(char32_t u);
 // UTF-8 form of one character.
 std::string utf8(char32_t u);
 
-// UTF-8 text of code page 437 bytes with every byte shown as its glyph except
-// the line ends "\n" and "\r\n" (for text on the normal terminal).
-std::string cp437_to_utf8_lines(std::string_view cp437);
-
-// Text for the normal terminal: a leading form feed becomes the clear
-// sequence; every other byte is text, so bytes from a file never act on the
-// terminal.
-std::string console_text(std::string_view cp437, std::string_view clear);
-
 }  // namespace qvx

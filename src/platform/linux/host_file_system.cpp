@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -42,6 +43,73 @@ bool exists(const std::string& p) {
 bool is_dir(const std::string& p) {
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A failed open: a missing name is a missing file, or a missing path when
+// its directory is not there either.
+int open_error(const std::string& host, int err) {
+    if (err != ENOENT) return error_number_from_errno(err);
+    return is_dir(parent_of(host)) ? kFileNotFound : kPathNotFound;
+}
+
+// The host cuts a path at a zero byte: such a path would name another file.
+bool holds_zero(std::string_view p) { return p.find('\0') != std::string_view::npos; }
+
+// The opened file is kept only when it is a regular file (and, to be written,
+// has no second name whose bytes would change with it); it then blocks again,
+// which a regular file never does anyway.
+int keep_regular(int fd, bool output, int* out) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return error_number_from_errno(err);
+    }
+    if (!S_ISREG(st.st_mode) || (output && st.st_nlink > 1)) {
+        ::close(fd);
+        return kPathFileAccess;
+    }
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    *out = fd;
+    return kOk;
+}
+
+// Opened without blocking, so a FIFO or device in a file's place never waits.
+// A name seen to be no regular file is not opened at all: opening some
+// devices does something by itself.
+int open_input(const std::string& host, int* out) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kPathFileAccess;
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return open_error(host, errno);
+    return keep_regular(fd, false, out);
+}
+
+// Never through a symbolic link at the name, and never into a file that has
+// another name: a new file takes the place of such a link on Write (what it
+// led to keeps its bytes); the other modes refuse it. Truncation waits until
+// the file is known to be the right one.
+int open_output(const std::string& host, OpenMode mode, int* out) {
+    struct stat st;
+    if (::lstat(host.c_str(), &st) == 0) {
+        const bool link = S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1);
+        if (link && mode != OpenMode::Write) return kPathFileAccess;
+        if (link && ::unlink(host.c_str()) != 0 && errno != ENOENT) return error_number_from_errno(errno);
+        if (!link && !S_ISREG(st.st_mode)) return kPathFileAccess;
+    }
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CREAT;
+    flags |= mode == OpenMode::ReadWrite ? O_RDWR : O_WRONLY;
+    if (mode == OpenMode::Append) flags |= O_APPEND;
+    int fd = ::open(host.c_str(), flags, 0666);
+    if (fd < 0) return open_error(host, errno);
+    if (int e = keep_regular(fd, true, out)) return e;
+    if (mode == OpenMode::Write && ::ftruncate(*out, 0) != 0) {
+        int err = errno;
+        ::close(*out);
+        return error_number_from_errno(err);
+    }
+    return kOk;
 }
 
 class HostFile : public File {
@@ -128,10 +196,24 @@ HostFileSystem::HostFileSystem(std::string host_dir) : open_files_(std::make_sha
 
 HostFileSystem::~HostFileSystem() { close_all(); }
 
+bool drive_root_from(const char* value, std::string* root, std::string* error) {
+    if (value == nullptr || value[0] == '\0') {
+        *root = "/";
+        return true;
+    }
+    char buf[PATH_MAX];
+    if (::realpath(value, buf) == nullptr || !is_dir(buf)) {
+        *error = std::string(value) + " is not a directory";
+        return false;
+    }
+    *root = buf;
+    return true;
+}
+
 std::string HostFileSystem::resolve(std::string_view path) const {
     std::string p(path);
     std::replace(p.begin(), p.end(), '\\', '/');
-    std::string cur = (!p.empty() && p[0] == '/') ? "/" : cwd_;
+    std::string cur = path.starts_with('\\') ? drive_root_ : path.starts_with('/') ? "/" : cwd_;
     size_t i = 0;
     while (i <= p.size()) {
         size_t j = p.find('/', i);
@@ -162,11 +244,10 @@ std::string HostFileSystem::resolve(std::string_view path) const {
     return cur;
 }
 
-int HostFileSystem::missing_error(const std::string& host) const {
-    return is_dir(parent_of(host)) ? kFileNotFound : kPathNotFound;
-}
+int HostFileSystem::missing_error(const std::string& host) const { return open_error(host, ENOENT); }
 
 int HostFileSystem::change_dir(std::string_view path) {
+    if (holds_zero(path)) return kBadFileName;
     std::string host = resolve(path);
     if (!is_dir(host)) return kPathNotFound;
     char buf[4096];
@@ -176,6 +257,7 @@ int HostFileSystem::change_dir(std::string_view path) {
 }
 
 int HostFileSystem::make_dir(std::string_view path) {
+    if (holds_zero(path)) return kBadFileName;
     std::string host = resolve(path);
     if (::mkdir(host.c_str(), 0777) == 0) return kOk;
     if (errno == EEXIST) return kPathFileAccess;
@@ -185,6 +267,7 @@ int HostFileSystem::make_dir(std::string_view path) {
 
 int HostFileSystem::list(std::string_view pattern, bool include_dirs, std::vector<DirEntry>* out) {
     out->clear();
+    if (holds_zero(pattern)) return kBadFileName;
     std::string p(pattern);
     std::replace(p.begin(), p.end(), '/', '\\');
     size_t cut = p.find_last_of('\\');
@@ -225,6 +308,7 @@ int HostFileSystem::list(std::string_view pattern, bool include_dirs, std::vecto
 }
 
 int HostFileSystem::attributes(std::string_view path, uint8_t* attr) {
+    if (holds_zero(path)) return kBadFileName;
     std::string host = resolve(path);
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) return missing_error(host);
@@ -238,22 +322,16 @@ int HostFileSystem::attributes(std::string_view path, uint8_t* attr) {
 }
 
 int HostFileSystem::open(std::string_view path, OpenMode mode, std::unique_ptr<File>* out) {
+    if (holds_zero(path)) return kBadFileName;
     std::string host = resolve(path);
-    if (is_dir(host)) return kPathFileAccess;
-    int flags = O_CLOEXEC;
-    switch (mode) {
-        case OpenMode::Read: flags |= O_RDONLY; break;
-        case OpenMode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-        case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
-        case OpenMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
-    }
-    int fd = ::open(host.c_str(), flags, 0666);
-    if (fd < 0) return errno == ENOENT ? missing_error(host) : error_number_from_errno(errno);
+    int fd = -1;
+    if (int e = mode == OpenMode::Read ? open_input(host, &fd) : open_output(host, mode, &fd)) return e;
     *out = std::make_unique<HostFile>(fd, open_files_);
     return kOk;
 }
 
 int HostFileSystem::remove(std::string_view path) {
+    if (holds_zero(path)) return kBadFileName;
     std::string host = resolve(path);
     if (is_dir(host)) return kPathFileAccess;
     if (::unlink(host.c_str()) == 0) return kOk;
@@ -261,6 +339,7 @@ int HostFileSystem::remove(std::string_view path) {
 }
 
 int HostFileSystem::rename(std::string_view from, std::string_view to) {
+    if (holds_zero(from) || holds_zero(to)) return kBadFileName;
     std::string a = resolve(from), b = resolve(to);
     if (!exists(a)) return missing_error(a);
     if (exists(b)) return kFileAlreadyExists;  // DOS never replaces a file on rename

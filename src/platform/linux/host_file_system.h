@@ -15,8 +15,12 @@ public:
     explicit HostFileSystem(std::string host_dir = "");
     ~HostFileSystem() override;
 
+    // The folder that stands for the root of the drive: DOS paths that begin
+    // with "\\" start there, and it has no parent in a listing. "/" unless set.
+    void set_drive_root(std::string host_dir) { drive_root_ = std::move(host_dir); }
+
     std::string current_dir() override { return cwd_; }
-    bool at_root() override { return cwd_ == "/"; }
+    bool at_root() override { return cwd_ == "/" || cwd_ == drive_root_; }
     int change_dir(std::string_view path) override;
     int make_dir(std::string_view path) override;
     int list(std::string_view pattern, bool include_dirs, std::vector<DirEntry>* out) override;
@@ -36,7 +40,12 @@ public:
 private:
     int missing_error(const std::string& host) const;
     std::string cwd_;
+    std::string drive_root_ = "/";
     std::shared_ptr<Registry> open_files_;
 };
+
+// The drive root named by a setting (empty or unset: "/"), as an absolute
+// host path; false with why in *error when it names no directory.
+bool drive_root_from(const char* value, std::string* root, std::string* error);
 
 }  // namespace qvx

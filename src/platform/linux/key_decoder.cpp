@@ -67,15 +67,6 @@ const ExtKey* letter_key(char c) {
     }
 }
 
-// Scan codes of Alt+letter on the PC keyboard.
-int alt_letter_scan(char c) {
-    static constexpr int kScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    if (c >= 'a' && c <= 'z') return kScan[c - 'a'];
-    if (c >= 'A' && c <= 'Z') return kScan[c - 'A'];
-    return 0;
-}
-
 // xterm's modifier parameter (1 + bits, 1 when absent) -> KeyMods.
 int mods_of(int param) { return param > 1 ? (param - 1) & 7 : 0; }
 
@@ -91,6 +82,22 @@ std::vector<int> params_of(std::string_view s) {
     return p;
 }
 
+// st's keys outside application keypad mode, which reuse editing sequences:
+// "ESC [ P" Del, "ESC [ 4 h" Ins, "ESC [ J" Ctrl+End and their Shift and Ctrl
+// forms. Empty when the sequence is none of them.
+std::string st_key(const std::vector<int>& p, bool bare, char final) {
+    switch (final) {
+        case 'P': return bare ? encode(kDel, 0) : "";
+        case 'h': return p[0] == 4 ? encode(kIns, 0) : "";
+        case 'l': return p[0] == 4 ? encode(kIns, kModShift) : "";
+        case 'J': return bare ? encode(kEnd, kModCtrl) : p[0] == 2 ? encode(kHome, kModShift) : "";
+        case 'K': return bare ? encode(kEnd, kModShift) : p[0] == 2 ? encode(kDel, kModShift) : "";
+        case 'L': return bare ? encode(kIns, kModCtrl) : "";
+        case 'M': return bare ? encode(kDel, kModCtrl) : "";
+        default: return "";
+    }
+}
+
 // A complete "ESC [ params final" sequence -> key, or "" to drop it.
 std::string csi_key(std::string_view params, char final) {
     if (!params.empty() && (params[0] < '0' || params[0] > ';')) return "";  // private forms
@@ -104,22 +111,44 @@ std::string csi_key(std::string_view params, char final) {
         case 'Z': return ext(15);  // Shift+Tab
         default: break;
     }
+    if (std::string k = st_key(p, params.empty(), final); !k.empty()) return k;
     if (auto* k = letter_key(final)) return encode(*k, mods);
     return "";
 }
 
-// "ESC O [digits] final": application cursor keys, F1-F4, application keypad.
-std::string ss3_key(std::string_view digits, char final) {
-    const int mods = digits.empty() ? 0 : mods_of(params_of(digits)[0]);
-    if (auto* k = letter_key(final)) return encode(*k, mods);
-    if (final == 'M') return "\r";
-    if (final >= 'j' && final <= 'y') return std::string(1, "*+,-./0123456789"[final - 'j']);
-    return "";
+// The keypad's application codes "ESC O p" ... "ESC O y" and "ESC O n" as
+// the PC keypad gives them with Num Lock off: 7 Home, 8 Up, 9 PgUp, 4 Left,
+// 5 nothing, 6 Right, 1 End, 2 Down, 3 PgDn, 0 Ins, the point Del.
+const ExtKey* keypad_cursor_key(char c) {
+    switch (c) {
+        case 'p': return &kIns;
+        case 'q': return &kEnd;
+        case 'r': return &kDown;
+        case 's': return &kPgDn;
+        case 't': return &kLeft;
+        case 'v': return &kRight;
+        case 'w': return &kHome;
+        case 'x': return &kUp;
+        case 'y': return &kPgUp;
+        case 'n': return &kDel;
+        default: return nullptr;
+    }
 }
 
 constexpr size_t kMaxSequence = 32;
 
 }  // namespace
+
+int esc_delay_from(const char* escdelay) {
+    if (escdelay == nullptr || *escdelay == '\0') return kDefaultEscDelayMs;
+    int ms = 0;
+    for (const char* p = escdelay; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return kDefaultEscDelayMs;
+        ms = ms * 10 + (*p - '0');
+        if (ms > 10000) return kDefaultEscDelayMs;
+    }
+    return ms;
+}
 
 std::string modified_key(const std::string& plain, int mods) {
     if (mods == 0 || plain.size() != 2 || plain[0] != '\0') return plain;
@@ -139,11 +168,11 @@ int KeyDecoder::pending_ms(int64_t now_ms) const {
     if (buf_.empty()) return -1;
     size_t used = 0;
     if (decode(false, &used) || used > 0) return 0;
-    return static_cast<int>(std::max<int64_t>(0, last_feed_ms_ + kEscDelayMs - now_ms));
+    return static_cast<int>(std::max<int64_t>(0, last_feed_ms_ + mode_.esc_delay_ms - now_ms));
 }
 
 std::optional<std::string> KeyDecoder::next(int64_t now_ms) {
-    const bool timed_out = now_ms - last_feed_ms_ >= kEscDelayMs;
+    const bool timed_out = now_ms - last_feed_ms_ >= mode_.esc_delay_ms;
     while (!buf_.empty()) {
         size_t used = 0;
         auto key = decode(timed_out, &used);
@@ -157,8 +186,13 @@ std::optional<std::string> KeyDecoder::next(int64_t now_ms) {
 std::optional<std::string> KeyDecoder::decode(bool timed_out, size_t* used) const {
     const auto c = static_cast<uint8_t>(buf_[0]);
     if (c == 0x1B) return decode_escape(timed_out, used);
-    if (c >= 0x80) return decode_utf8(timed_out, used);
+    if (c >= 0x80 && mode_.utf8) return decode_utf8(timed_out, used);
     *used = 1;
+    if (c >= 0x80) {
+        const int code = mode_.high_bytes[c - 0x80];
+        if (code < 0) return std::nullopt;  // no code page 437 form: dropped
+        return std::string(1, static_cast<char>(code));
+    }
     if (c == 0x7F) return std::string(1, '\b');  // Backspace as most terminals send it
     if (c == 0) return ext(3);                    // Ctrl+@
     return std::string(1, static_cast<char>(c));
@@ -192,10 +226,6 @@ std::optional<std::string> KeyDecoder::decode_escape(bool timed_out, size_t* use
         }
         if (i == b.size()) {
             if (!timed_out) return std::nullopt;
-            if (c1 == 'O' && b.size() == 2) {  // Alt+O after all
-                *used = 2;
-                return ext(alt_letter_scan('O'));
-            }
             *used = 1;  // cut off: the Esc stands alone, the rest are ordinary keys
             return std::string(1, '\x1B');
         }
@@ -208,11 +238,9 @@ std::optional<std::string> KeyDecoder::decode_escape(bool timed_out, size_t* use
         *used = 2;
         return encode(kF[c1 - '1'], 0);
     }
-    if (int scan = alt_letter_scan(c1)) {
-        *used = 2;
-        return ext(scan);
-    }
-    *used = 1;  // Esc followed by some other key: both count on their own
+    // Esc followed by anything else, a letter included, is Esc and then that
+    // key: Alt+letter has no use here, and an Esc typed ahead must not be lost.
+    *used = 1;
     return std::string(1, '\x1B');
 }
 
@@ -241,6 +269,47 @@ std::optional<std::string> KeyDecoder::decode_utf8(bool timed_out, size_t* used)
     const int code = cp437_from_unicode(u);
     if (code < 0) return std::nullopt;  // no code page 437 form: dropped
     return std::string(1, static_cast<char>(code));
+}
+
+// "ESC O [digits] final": application cursor keys, F1-F4 and the keypad in
+// application mode.
+std::string KeyDecoder::ss3_key(std::string_view digits, char final) const {
+    if (mode_.linux_console) {
+        switch (final) {
+            case 'P': return ext(kNumLockScan);
+            case 'Q': return "/";
+            case 'R': return "*";
+            case 'S': return "-";
+            case 'l': return "+";
+            default: break;
+        }
+    }
+    const int mods = digits.empty() ? 0 : mods_of(params_of(digits)[0]);
+    if (auto* k = letter_key(final)) return encode(*k, mods);
+    if ((final >= 'p' && final <= 'y') || final == 'n') {
+        if (mode_.keypad_digits) return std::string(1, final == 'n' ? '.' : final - 'p' + '0');
+        if (auto* k = keypad_cursor_key(final)) return encode(*k, 0);
+        return "";  // the middle key, 5: nothing
+    }
+    switch (final) {
+        case 'M': return "\r";
+        case 'j': return "*";
+        case 'k': return "+";
+        case 'l': return ",";
+        case 'm': return "-";
+        case 'o': return "/";
+        case 'X': return "=";
+        default: return "";
+    }
+}
+
+std::vector<std::string> decode_keys(std::string_view bytes, const KeyDecoderMode& mode) {
+    KeyDecoder d(mode);
+    d.feed(bytes, 0);
+    std::vector<std::string> keys;
+    const int64_t later = static_cast<int64_t>(mode.esc_delay_ms) + 1;
+    while (auto k = d.next(later)) keys.push_back(*k);
+    return keys;
 }
 
 }  // namespace qvx

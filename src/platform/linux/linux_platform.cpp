@@ -1,21 +1,34 @@
 // Building the real platform.
 #include "platform/linux/linux_platform.h"
 
+#include <cstdlib>
+
+#include "platform/linux/locale_charset.h"
 #include "platform/linux/signals.h"
 
 namespace qvx {
 
 std::unique_ptr<LinuxPlatform> LinuxPlatform::create(std::string* error) {
+    std::string drive_root;
+    if (!drive_root_from(std::getenv(kDriveRootVariable), &drive_root, error)) {
+        *error = std::string(kDriveRootVariable) + ": " + *error;
+        return nullptr;
+    }
     // Our handlers go in first, so the terminal library installs none of its own.
     signals::install();
     std::unique_ptr<LinuxPlatform> p(new LinuxPlatform());
+    p->fs_.set_drive_root(drive_root);
     if (!p->session_.start(error)) return nullptr;
     p->display_ = std::make_unique<TerminalDisplay>(p->session_);
     SystemClock* clock = &p->clock_;
     TerminalDisplay* display = p->display_.get();
+    KeyDecoderMode keys;
+    keys.esc_delay_ms = esc_delay_from(std::getenv("ESCDELAY"));
+    keys.utf8 = p->session_.utf8();
+    if (!keys.utf8) keys.high_bytes = typed_high_bytes();
     p->keyboard_ = std::make_unique<TerminalKeyboard>(
         p->session_.in_fd(), [display] { display->service_signals(); },
-        [clock] { return clock->monotonic_ms(); });
+        [clock] { return clock->monotonic_ms(); }, keys, [display] { return display->refuse_key(); });
     p->sound_ = std::make_unique<TerminalSound>(*p->display_);
     LinuxPlatform* self = p.get();
     p->process_ = std::make_unique<HostProcess>([self] { self->restore(); },

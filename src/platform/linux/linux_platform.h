@@ -15,6 +15,10 @@
 
 namespace qvx {
 
+// The setting that names the folder standing for the root of the drive
+// (where "\\REPLACE.QVX" is found).
+inline constexpr const char* kDriveRootVariable = "QVX_DRIVE_ROOT";
+
 class LinuxPlatform {
 public:
     // Takes the terminal; nullptr (with why in *error) when there is none.

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 
-#include "platform/linux/cp437.h"
 #include "platform/linux/pc_colors.h"
 #include "platform/linux/signals.h"
 
@@ -31,7 +30,8 @@ std::string too_small_message(int rows, int cols) {
     return m;
 }
 
-TerminalDisplay::TerminalDisplay(TerminalSession& session) : session_(session) {
+TerminalDisplay::TerminalDisplay(TerminalSession& session)
+    : session_(session), glyphs_(GlyphTable::for_locale(session.utf8())) {
     set_up_colors();
     check_size();
 }
@@ -50,11 +50,13 @@ void TerminalDisplay::set_up_colors() {
 void TerminalDisplay::put_cell(int row, int col, uint8_t ch, uint8_t attr) {
     const int colors = session_.colors();
     const CellStyle s = style_for(attr, colors);
+    const TerminalGlyph& g = glyphs_[ch];
     attr_t a = A_NORMAL;
     if (s.bold) a |= A_BOLD;
     if (s.blink) a |= A_BLINK;
-    if (s.reverse) a |= A_REVERSE;
-    const wchar_t w[2] = {static_cast<wchar_t>(cp437_glyph(ch)), 0};
+    if (s.reverse != g.reverse) a |= A_REVERSE;
+    if (g.line_drawing) a |= A_ALTCHARSET;
+    const wchar_t w[2] = {static_cast<wchar_t>(g.ch), 0};
     cchar_t cc;
     setcchar(&cc, w, a, colors >= 8 ? pair_of(s, colors) : 0, nullptr);
     mvwadd_wch(stdscr, row, col, &cc);  // the last cell reports ERR but is written
@@ -126,7 +128,7 @@ void TerminalDisplay::shutdown() { session_.stop(); }
 
 void TerminalDisplay::write_console(std::string_view cp437) {
     fflush(stdout);
-    const std::string text = console_text(cp437, session_.clear_sequence());
+    const std::string text = glyphs_.console_text(cp437, session_.clear_sequence());
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = write(session_.out_fd(), text.data() + done, text.size() - done);
@@ -140,6 +142,12 @@ void TerminalDisplay::restart() {
     session_.resume();
     check_size();
     repaint();
+}
+
+bool TerminalDisplay::refuse_key() {
+    if (!too_small_ || !session_.active()) return false;
+    bell();
+    return true;
 }
 
 void TerminalDisplay::bell() {

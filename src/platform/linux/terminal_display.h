@@ -1,9 +1,11 @@
 // The grid on the terminal: a copy of what is shown, and only the cells that
-// differ from it are sent. Too small a window gets a one-line request instead.
+// differ from it are sent, in the glyphs the locale's character set allows.
+// Too small a window gets a one-line request instead, and keys do not act.
 #pragma once
 #include <string>
 
 #include "platform/display.h"
+#include "platform/linux/terminal_glyphs.h"
 #include "platform/linux/terminal_session.h"
 
 namespace qvx {
@@ -27,6 +29,8 @@ public:
     void service_signals();
     // Bell on the terminal (or on the normal screen after shutdown).
     void bell();
+    // True while the window is too small: the key is refused with the bell.
+    bool refuse_key();
 
 private:
     void set_up_colors();
@@ -36,6 +40,7 @@ private:
     void suspend();
 
     TerminalSession& session_;
+    GlyphTable glyphs_;
     ScreenGrid shown_;       // what the terminal shows (when valid_)
     bool valid_ = false;     // false: the next present sends every cell
     bool too_small_ = false;

@@ -22,8 +22,15 @@ constexpr int kReadChunk = 256;
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> service,
-                                   std::function<int64_t()> now_ms)
-    : fd_(fd), service_(std::move(service)), now_ms_(std::move(now_ms)), console_(fd) {
+                                   std::function<int64_t()> now_ms, KeyDecoderMode mode,
+                                   std::function<bool()> refuse_key)
+    : fd_(fd),
+      service_(std::move(service)),
+      now_ms_(std::move(now_ms)),
+      refuse_key_(std::move(refuse_key)),
+      decoder_(mode),
+      console_(fd) {
+    decoder_.mode().linux_console = console_.available();
     found_ = shift_state();
     if (console_.available()) {
         g_console_found = found_;
@@ -50,7 +57,7 @@ std::string TerminalKeyboard::poll(int timeout_ms) {
         if (hung_up_) terminate(SIGHUP);
         if (service_) service_();
         const int64_t now = now_ms_();
-        if (auto key = decoder_.next(now)) return finish(*key);
+        if (auto key = next_key(now)) return *key;
         int wait = static_cast<int>(deadline > now ? deadline - now : 0);
         const int pending = decoder_.pending_ms(now);
         if (pending >= 0 && pending < wait) wait = pending;  // a lone Esc resolves first
@@ -62,16 +69,37 @@ std::string TerminalKeyboard::poll(int timeout_ms) {
         }
         if (r < 0 && errno == EINTR) continue;
         if (now_ms_() >= deadline) {
-            if (auto key = decoder_.next(now_ms_())) return finish(*key);
+            if (auto key = next_key(now_ms_())) return *key;
             return "";
         }
     }
 }
 
+// The next key that may act, if one has arrived; keys that are dropped (a
+// refused key, the console's Num Lock key) are taken out on the way.
+std::optional<std::string> TerminalKeyboard::next_key(int64_t now) {
+    // On the console the keypad's digits follow the Num Lock light.
+    if (console_.available() && !decoder_.empty())
+        decoder_.mode().keypad_digits = (console_.read() & kNumLock) != 0;
+    while (auto key = decoder_.next(now)) {
+        std::string k = finish(*key);
+        if (!k.empty()) return k;
+    }
+    return std::nullopt;
+}
+
 // Keys as the PC keyboard gives them: on the console a held Ctrl or Alt is
-// read from the console itself; elsewhere the Ins key flips the Insert toggle.
+// read from the console itself, and its Num Lock key (which sends a code in
+// application keypad mode) switches the light; elsewhere the Ins key flips
+// the Insert toggle. "" for a key that is dropped.
 std::string TerminalKeyboard::finish(std::string key) {
-    if (key.size() == 2 && key[0] == '\0') {
+    const bool extended = key.size() == 2 && key[0] == '\0';
+    if (extended && static_cast<uint8_t>(key[1]) == kNumLockScan) {
+        if (console_.available()) console_.write(console_.read() ^ kNumLock);
+        return "";
+    }
+    if (refuse_key_ && refuse_key_()) return "";
+    if (extended) {
         if (console_.available()) {
             const uint8_t held = console_.read();
             int mods = 0;

@@ -1,5 +1,6 @@
 // Keys from the tty in the PC encoding, and the lock state: the real LEDs on
 // the Linux console, elsewhere an Insert toggle flipped by the Ins key.
+// While keys are refused (the window is too small) each is dropped.
 #pragma once
 #include <functional>
 
@@ -12,8 +13,11 @@ namespace qvx {
 class TerminalKeyboard : public Keyboard {
 public:
     // fd: the tty; service: acts on resize and suspend requests (the display's);
-    // now_ms: a monotonic clock (for the Esc delay).
-    TerminalKeyboard(int fd, std::function<void()> service, std::function<int64_t()> now_ms);
+    // now_ms: a monotonic clock (for the Esc delay); mode: the Esc delay and
+    // the character set typed keys arrive in; refuse_key: true while keys may
+    // not act (it rings the bell for the key it refuses).
+    TerminalKeyboard(int fd, std::function<void()> service, std::function<int64_t()> now_ms,
+                     KeyDecoderMode mode = {}, std::function<bool()> refuse_key = {});
 
     // Blocks in poll() on the tty up to timeout_ms; throws TerminationRequested
     // once SIGINT, SIGTERM or SIGHUP has arrived (or the terminal has gone).
@@ -29,12 +33,14 @@ public:
 
 private:
     void read_available();
+    std::optional<std::string> next_key(int64_t now);
     std::string finish(std::string key);
     [[noreturn]] void terminate(int sig);
 
     int fd_;
     std::function<void()> service_;
     std::function<int64_t()> now_ms_;
+    std::function<bool()> refuse_key_;
     KeyDecoder decoder_;
     ConsoleLocks console_;
     bool insert_ = false;

@@ -2,17 +2,16 @@
 #include "platform/linux/terminal_session.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/locale_charset.h"
 #include "platform/linux/signals.h"
 
 namespace qvx {
@@ -26,23 +25,36 @@ struct termios g_saved_tty;
 bool g_have_tty = false;
 volatile sig_atomic_t g_session_active = 0;
 
-void append_cap(const char* name) {
+// Alt sends Esc (xterm's metaSendsEscape): saved, set; reset, given back.
+constexpr const char* kAltEscOn = "\x1b[?1036s\x1b[?1036h";
+constexpr const char* kAltEscOff = "\x1b[?1036l\x1b[?1036r";
+
+std::string cap(const char* name) {
     char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
-    size_t n = strlen(s);
-    if (g_restore_len + n >= sizeof g_restore_bytes) return;
-    memcpy(g_restore_bytes + g_restore_len, s, n);
-    g_restore_len += n;
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
+    return s;
+}
+
+void append_restore(const std::string& s) {
+    if (g_restore_len + s.size() >= sizeof g_restore_bytes) return;
+    memcpy(g_restore_bytes + g_restore_len, s.data(), s.size());
+    g_restore_len += s.size();
+}
+
+// Straight to the tty; the terminal library has sent all it holds by then.
+void send(const char* s) {
+    size_t done = 0;
+    const size_t n = strlen(s);
+    while (done < n) {
+        ssize_t w = write(1, s + done, n - done);
+        if (w <= 0) return;
+        done += static_cast<size_t>(w);
+    }
 }
 
 }  // namespace
 
-void use_utf8_character_type() {
-    setlocale(LC_CTYPE, "");
-    const char* cs = nl_langinfo(CODESET);
-    if (cs != nullptr && strcmp(cs, "UTF-8") == 0) return;
-    if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) setlocale(LC_CTYPE, "en_US.UTF-8");
-}
+bool asks_alt_sends_esc(const std::string& term) { return term.rfind("xterm", 0) == 0; }
 
 TerminalSession::~TerminalSession() { stop(); }
 
@@ -51,7 +63,7 @@ bool TerminalSession::start(std::string* error) {
         *error = "this program needs a terminal";
         return false;
     }
-    use_utf8_character_type();
+    utf8_ = take_locale_character_type();
     g_have_tty = tcgetattr(in_fd(), &g_saved_tty) == 0;
     // Without a terminal type the common one is assumed; a type that is set
     // but unknown, or that cannot place the cursor, is the user's to mend.
@@ -67,10 +79,15 @@ bool TerminalSession::start(std::string* error) {
         return false;
     }
     started_ = true;
+    const char* name = termname();
+    alt_esc_ = asks_alt_sends_esc(name != nullptr ? name : "");
     g_restore_len = 0;
-    append_cap("sgr0");
-    append_cap("cnorm");
-    append_cap("rmcup");
+    append_restore(cap("rmkx"));
+    if (alt_esc_) append_restore(kAltEscOff);
+    append_restore(cap("rmacs"));
+    append_restore(cap("sgr0"));
+    append_restore(cap("cnorm"));
+    append_restore(cap("rmcup"));
     if (char* c = tigetstr("clear"); c != nullptr && c != reinterpret_cast<char*>(-1)) clear_ = c;
     set_modes();
     if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64)
@@ -94,13 +111,20 @@ void TerminalSession::set_modes() {
         t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
         tcsetattr(in_fd(), TCSANOW, &t);
     }
+    // The keypad sends what the terminal type describes (cursor and keypad
+    // keys in application mode); the library switches it off again on every
+    // endwin and back on when the program mode is restored.
+    keypad(stdscr, TRUE);
+    if (alt_esc_) send(kAltEscOn);
     def_prog_mode();
 }
+
 
 void TerminalSession::stop() {
     if (!active_) return;
     active_ = false;
     g_session_active = 0;
+    if (alt_esc_) send(kAltEscOff);
     curs_set(1);
     endwin();
     fflush(stdout);
@@ -109,6 +133,7 @@ void TerminalSession::stop() {
 void TerminalSession::resume() {
     if (active_ || !started_) return;
     reset_prog_mode();
+    if (alt_esc_) send(kAltEscOn);
     refresh();
     curs_set(0);
     active_ = true;

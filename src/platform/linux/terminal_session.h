@@ -1,14 +1,15 @@
 // The terminal as the program holds it: ncurses started on the tty, the modes
-// the program needs, and every way back to the state it was found in.
+// the program needs (keypad transmit, Alt sending Esc), and every way back to
+// the state it was found in.
 #pragma once
 #include <string>
 
 namespace qvx {
 
-// The glyphs need a UTF-8 character type: the environment's, or C.UTF-8 when
-// the environment names none. Only the character type is set: numbers in
-// report files must never follow a locale.
-void use_utf8_character_type();
+// True for terminal types that are asked to send Esc for Alt while the
+// program runs (xterm and its family send Alt+digit as an 8-bit character
+// unless asked; the others send Esc already or keep Alt for themselves).
+bool asks_alt_sends_esc(const std::string& term);
 
 class TerminalSession {
 public:
@@ -26,6 +27,8 @@ public:
     bool active() const { return active_; }
 
     int in_fd() const { return 0; }
+    // True when the locale's character set is UTF-8 (known after start).
+    bool utf8() const { return utf8_; }
     int out_fd() const { return 1; }
     // Colours the terminal can show (0 when none).
     int colors() const { return colors_; }
@@ -41,6 +44,8 @@ public:
 private:
     void set_modes();
     bool active_ = false;
+    bool utf8_ = false;
+    bool alt_esc_ = false;
     bool started_ = false;
     int colors_ = 0;
     std::string clear_ = "\x1b[H\x1b[2J";

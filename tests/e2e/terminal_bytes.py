@@ -1,0 +1,150 @@
+"""The bytes the program writes to a real pseudo-terminal, with nothing in
+between: the keypad-transmit and Alt-sends-Esc modes are switched on at the
+start and off again on every way out (F8 X, SIGTERM, and the last-resort
+restore of a fatal signal), and in a locale that is not UTF-8 no byte above
+127 reaches the terminal.
+
+Usage: terminal_bytes.py PROGRAM
+"""
+import fcntl
+import os
+import resource
+import select
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+TERM = "xterm-256color"
+ALT_ESC_ON = b"\x1b[?1036h"
+ALT_ESC_OFF = b"\x1b[?1036l"
+F8 = b"\x1b[19~"
+
+
+def cap(name):
+    out = subprocess.run(["tput", "-T", TERM, name], capture_output=True, check=True)
+    return out.stdout
+
+
+SMKX, RMKX, SMACS = cap("smkx"), cap("rmkx"), cap("smacs")
+
+
+class Session:
+    """The program on the slave side of a fresh pty at 80 x 25."""
+
+    def __init__(self, program, data, lang):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = {"HOME": data, "PATH": "/usr/bin:/bin", "TERM": TERM, "LANG": lang}
+        self.pid = os.fork()
+        if self.pid == 0:
+            os.setsid()
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # SIGQUIT leaves no core
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            for fd in (0, 1, 2):
+                os.dup2(slave, fd)
+            try:
+                os.chdir(data)
+                os.execve(program, [program], env)
+            finally:
+                os._exit(127)
+        os.close(slave)
+        self.out = b""
+        self.status = None
+
+    def read(self, secs):
+        end = time.monotonic() + secs
+        while time.monotonic() < end:
+            r, _, _ = select.select([self.master], [], [], max(0, end - time.monotonic()))
+            if not r:
+                continue
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:  # the program is gone and the pty closed
+                return
+            if not chunk:
+                return
+            self.out += chunk
+
+    def wait_for(self, text, secs=5):
+        end = time.monotonic() + secs
+        while text not in self.out and time.monotonic() < end:
+            self.read(0.05)
+        if text not in self.out:
+            fail(f"the program never wrote {text!r}")
+        self.read(0.3)  # the rest of that screen
+
+    def send(self, keys):
+        os.write(self.master, keys)
+
+    def finish(self, secs=5):
+        end = time.monotonic() + secs
+        while time.monotonic() < end:
+            self.read(0.05)
+            pid, st = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.read(0.1)
+                self.status = os.waitstatus_to_exitcode(st)
+                os.close(self.master)
+                return
+        os.kill(self.pid, signal.SIGKILL)
+        fail("the program did not end")
+
+
+def fail(why):
+    print("FAIL:", why, file=sys.stderr)
+    sys.exit(1)
+
+
+def leave(program, data, lang, how):
+    s = Session(program, data, lang)
+    s.wait_for(b"F8=")
+    if how == "F8 X":
+        s.send(F8)
+        s.wait_for(b"eXit")
+        s.send(b"x")
+    else:
+        os.kill(s.pid, signal.Signals[how])
+    s.finish()
+    want = {"F8 X": 0, "SIGTERM": 128 + signal.SIGTERM, "SIGQUIT": -signal.SIGQUIT}[how]
+    if s.status != want:
+        fail(f"{how} under LANG={lang}: exit status {s.status}, not {want}")
+    return s.out
+
+
+def check_modes(out, label):
+    for name, on, off in (("keypad transmit", SMKX, RMKX), ("Alt sends Esc", ALT_ESC_ON, ALT_ESC_OFF)):
+        start = out.find(on)
+        if start < 0:
+            fail(f"{label}: {name} is never switched on")
+        if out.rfind(off) < out.rfind(on):
+            fail(f"{label}: {name} is not switched off at the end")
+        if out.find(b"F1=DATES") >= 0 and start > out.find(b"F1=DATES"):
+            fail(f"{label}: {name} is switched on only after the screen is drawn")
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as data:
+        for how in ("F8 X", "SIGTERM", "SIGQUIT"):
+            check_modes(leave(program, data, "C.UTF-8", how), how)
+        # A UTF-8 locale shows the glyphs themselves; any other only bytes it
+        # can show, with the frames from the terminal's line-drawing set.
+        if max(leave(program, data, "C.UTF-8", "F8 X")) < 128:
+            fail("no UTF-8 glyph in a UTF-8 locale")
+        for how in ("F8 X", "SIGTERM"):
+            out = leave(program, data, "C", how)
+            check_modes(out, f"{how} under LANG=C")
+            high = sorted({b for b in out if b > 127})
+            if high:
+                fail(f"{how} under LANG=C: bytes above 127 reach the terminal: {high[:8]}")
+            if SMACS not in out:
+                fail("under LANG=C the frames are not drawn with the line-drawing set")
+    print("PASS: terminal_bytes")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,123 @@
+# The seller chosen on the SELLER screen stands after VIEW and after the
+# shell (left with EXIT, in sh and in bash): START then writes that seller's
+# reports, or every seller's, where the user said.
+source "$QVX_E2E_LIB"
+e2e_init
+: "${QVX_GEN:?QVX_GEN must name the data generator}"
+"$QVX_GEN" --sellers 3 --from 10-01-1994 --days 8 "$E2E_DATA" >/dev/null || fail "no sample data"
+cp -r "$E2E_DATA" "$E2E_DIR/fresh"
+
+menu_back() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
+
+dates() {
+    qvx_keys F1
+    qvx_wait_row 24 "Edit Starting Date (format MM-DD-YYYY)"
+    qvx_literal "10011994"
+    qvx_keys Enter
+    qvx_wait_row 24 "Edit Ending Date (format MM-DD-YYYY)"
+    qvx_literal "10081994"
+    qvx_keys Enter
+    menu_back
+}
+
+# F8 D, then EXIT typed at the shell's prompt; the prompt text shows which
+# start-up file the shell read.
+shell_and_exit() {
+    qvx_keys F8
+    qvx_wait_row 24 "Run DOS SHELL or Exit Reports Module to DOS? (Dos/eXit)"
+    qvx_keys Enter
+    qvx_wait_for 'Type "EXIT" to exit shell.'
+    qvx_wait_for "$1"
+    qvx_literal "EXIT"
+    qvx_keys Enter
+    menu_back
+}
+
+# START, then back at the menu once the last seller's analysis is closed.
+start_run() {
+    local last="$1" i
+    qvx_keys F5
+    for i in $(seq 200); do
+        grep -q "<< END >>" "$last" 2>/dev/null && break
+        sleep 0.05
+    done
+    menu_back
+}
+
+# The seller's invoices name only that seller.
+only_seller() {  # file, seller name
+    [ -s "$1" ] || fail "START left no $1"
+    grep -q "$2" "$1" || fail "$1 does not name $2"
+    for name in "Acme Garden Supply" "Bayside Kitchenware" "Cedar Hill Crafts"; do
+        [ "$name" = "$2" ] && continue
+        grep -q "$name" "$1" && fail "$1 holds orders of $name"
+    done
+    return 0
+}
+
+# One seller: CEDAR into CEDAR.DIR; VIEW left with TAB, then the shell (sh,
+# which reads the file ENV names).
+echo "PS1='shrc read> '" >"$E2E_DIR/home/.shrc"
+QVX_ENV="ENV=$E2E_DIR/home/.shrc"
+qvx_start
+menu_back
+qvx_keys F2
+qvx_wait_row 24 "Press arrow keys"
+qvx_literal "C"
+qvx_keys Enter
+qvx_wait_row 24 "Designate the Directory to place Output Files."
+qvx_expect_cells 6 17 "CEDAR.DIR   "
+qvx_keys Enter
+menu_back
+dates
+qvx_keys F6
+qvx_wait_row 4 "VIEW FILE"
+qvx_keys Tab
+menu_back
+qvx_expect_cells 5 17 "CEDAR.SLR      SELLER: Cedar Hill Crafts"
+qvx_expect_cells 6 17 "CEDAR.DIR   "
+shell_and_exit 'shrc read> '
+qvx_expect_cells 5 17 "CEDAR.SLR      SELLER: Cedar Hill Crafts"
+qvx_expect_cells 6 17 "CEDAR.DIR   "
+start_run "$E2E_DATA/CEDAR.DIR/CEDAR.CMR"
+only_seller "$E2E_DATA/CEDAR.DIR/CEDAR.ORD" "Cedar Hill Crafts"
+ls -d "$E2E_DATA"/*.DIR | grep -qv "/CEDAR.DIR$" && fail "reports went elsewhere: $(ls -d "$E2E_DATA"/*.DIR)"
+qvx_stop TERM
+qvx_wait_exit
+tmux -L "$E2E_SOCK" kill-server
+
+# All sellers into OUTPUT.DIR; VIEW of a file, then the shell (bash, which
+# reads the user's ~/.bashrc).
+rm -rf "$E2E_DATA"
+cp -r "$E2E_DIR/fresh" "$E2E_DATA"
+echo "PS1='bashrc read> '" >"$E2E_DIR/home/.bashrc"
+QVX_SHELL=/bin/bash
+QVX_ENV=
+qvx_start
+menu_back
+qvx_keys F2
+qvx_wait_row 24 "Press arrow keys"
+qvx_keys Enter
+qvx_wait_row 24 "Designate the Directory to place Output Files."
+qvx_keys Enter
+menu_back
+dates
+qvx_keys F6
+qvx_wait_row 24 "files)    /"
+qvx_literal "B"
+qvx_keys Enter
+qvx_wait_row 24 "Viewing: BAYSIDE.SLR   Continue? (Y/N)"
+qvx_literal "n"
+menu_back
+qvx_expect_cells 5 17 "*.SLR       "
+qvx_expect_cells 6 17 "OUTPUT.DIR  "
+shell_and_exit "bashrc read> "
+qvx_expect_cells 5 17 "*.SLR       "
+qvx_expect_cells 6 17 "OUTPUT.DIR  "
+start_run "$E2E_DATA/OUTPUT.DIR/CEDAR.CMR"
+only_seller "$E2E_DATA/OUTPUT.DIR/ACME.ORD" "Acme Garden Supply"
+only_seller "$E2E_DATA/OUTPUT.DIR/BAYSIDE.ORD" "Bayside Kitchenware"
+only_seller "$E2E_DATA/OUTPUT.DIR/CEDAR.ORD" "Cedar Hill Crafts"
+qvx_stop TERM
+qvx_wait_exit
+pass
