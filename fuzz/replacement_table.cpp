@@ -8,16 +8,6 @@
 
 using namespace qvx;
 
-namespace {
-
-// Each table entry may multiply the text's length, and the text is only cut
-// to the field after the last entry, so a longer table can take any time and
-// memory. Until the work is kept within the field after every entry, the
-// fuzzer gets tables of at most this size.
-constexpr size_t kMaxTableBytes = 64;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const size_t width = 1 + in.byte() % 60;
@@ -25,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view keys = in.take(in.byte() % 16);
     Text field = pad(in.take(width), width);
     const std::string_view table = in.rest();
-    if (table.size() > kMaxTableBytes) return 0;
 
     fuzz::FuzzApp f;
     f.fp.fs.set_root(f.fp.dir.path());
