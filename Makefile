@@ -1,15 +1,27 @@
-# Top-level driver: make build | make test | make demo | make bench
+# Top-level driver: make build | test | demo | bench | sanitize | fuzz | install
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= demo
+PREFIX ?= /usr/local
+# WERROR=ON makes compiler warnings errors (CI does).
+WERROR ?= OFF
+# The sanitizer and fuzz builds use clang, each in a folder of its own.
+CLANG ?= clang++
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# How long make fuzz runs each target.
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build test demo demo-run bench clean
+# cmake --build runs make below this one; neither names the directories it enters.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build test demo demo-run bench sanitize fuzz install clean
 
 all: build
 
 # Configuring every time is quick and picks up folders added since the last build.
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVX_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -28,5 +40,23 @@ demo-run:
 bench: build
 	$(BUILD)/bench/qvxbench
 
+# The whole suite, end-to-end tests included, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails it.
+sanitize:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANG) \
+	    -DQVX_SANITIZE=ON -DQVX_WERROR=$(WERROR) >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	bash tests/sanitized.sh $(SANITIZE_BUILD) ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS on its corpus; findings go to $(FUZZ_BUILD)/fuzz-findings/.
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANG) \
+	    -DQVX_FUZZ=ON -DBUILD_TESTING=OFF -DQVX_WERROR=$(WERROR) >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

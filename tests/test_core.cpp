@@ -1,6 +1,7 @@
 // Shared helpers: code page 437 case maps, padding, overlay, numbers, tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/constants.h"
@@ -34,6 +35,7 @@ TEST(Number, NumberText) {
     struct Case { float v; const char* text; } cases[] = {
         {0, " 0"}, {5, " 5"}, {53, " 53"}, {-3, "-3"}, {2.5f, " 2.5"}, {0.5f, " .5"},
         {1234567, " 1234567"}, {-0.1f, "-.1"}, {12345678, " 1.234568E+07"},
+        {-HUGE_VALF, "-INF"},  // too many digits read: no digits to show, and no stray memory read
     };
     for (auto& c : cases) EXPECT_EQ(number_text(c.v), c.text) << c.v;
     EXPECT_EQ(quantity_text(5), "5");
@@ -56,6 +58,7 @@ TEST(Number, ReadingAndRounding) {
     struct Case { const char* text; float v; } cases[] = {
         {"   -12.50", -12.5f}, {"", 0}, {"abc", 0}, {"  12x", 12}, {"1.2.3", 1.2f},
         {"+7", 7}, {"-.5", -0.5f}, {"- 5", 0}, {"%1234.00", 0},
+        {"-1000000000000000000000000000000000000000", -HUGE_VALF},  // beyond single precision
     };
     for (auto& c : cases) EXPECT_EQ(read_number(c.text), c.v) << c.text;
     EXPECT_EQ(read_field("   -12.50  "), -12.5f);
@@ -157,7 +160,7 @@ TEST(HostFileSystem, DriveRootIsTheChosenFolder) {
     EXPECT_EQ(root, "/");
     EXPECT_TRUE(drive_root_from("", &root, &error));
     EXPECT_EQ(root, "/");
-    for (const std::string bad : {d.path() + "/none", d.path() + "/REPLACE.QVX"}) {
+    for (const std::string& bad : {d.path() + "/none", d.path() + "/REPLACE.QVX"}) {
         EXPECT_FALSE(drive_root_from(bad.c_str(), &root, &error)) << bad;
         EXPECT_NE(error.find(bad), std::string::npos) << error;
     }

@@ -12,7 +12,7 @@ using namespace qvx::test;
 TEST(CustomerSummary, TheSearchLooksOnlyInsideTheUpperCasedAddressFields) {
     struct Case {
         FieldSpan field;
-        const char* value;
+        Text value;
         const char* search;
         bool found;
     } cases[] = {
@@ -24,7 +24,7 @@ TEST(CustomerSummary, TheSearchLooksOnlyInsideTheUpperCasedAddressFields) {
         {field::bill_phone2, "555-0199", "0199", true},
         {field::unused1, "SMITH", "SMITH", false},               // outside both search texts
         {field::payment, "SMIT", "SMIT", false},
-        {field::ship(1), Text(29, 'A').c_str(), "AB", false},     // only across two fields
+        {field::ship(1), Text(30, 'A'), "AB", false},             // only across two fields
         {field::ship(1), "X", "*ALL*", true},
         {field::ship(1), "X", "  ", true},                       // an empty search finds all
     };

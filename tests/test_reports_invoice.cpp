@@ -57,12 +57,16 @@ TEST(Invoice, PagesHoldTenEntriesAndTheLastCarriesTheTotals) {
             EXPECT_EQ(pages[p][36].substr(14, 22), marker) << c.items << " page " << p + 1;
             EXPECT_TRUE(blank_lines(pages[p], 32, 36)) << c.items << " page " << p + 1;
         }
-        if (c.items == 0) EXPECT_TRUE(blank_lines(last, 21, 30));
+        if (c.items == 0) {
+            EXPECT_TRUE(blank_lines(last, 21, 30));
+        }
         if (c.items == 11) {
             EXPECT_EQ(last[20].substr(0, 13), "       CODE11");
             EXPECT_TRUE(blank_lines(last, 22, 30));
         }
-        if (c.items == 100) EXPECT_EQ(last[29].substr(0, 14), "       CODE100");
+        if (c.items == 100) {
+            EXPECT_EQ(last[29].substr(0, 14), "       CODE100");
+        }
     }
 }
 

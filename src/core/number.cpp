@@ -39,6 +39,8 @@ Text shortest_form(double a) {
 
 Text number_text(float v) {
     if (v == 0.0f || std::isnan(v)) return " 0";
+    // Only a text of some forty digits reads as infinite; it has no digits to show.
+    if (std::isinf(v)) return v < 0 ? "-INF" : " INF";
     double a = std::fabs(static_cast<double>(v));
     // A whole number of at most 7 digits is its digits (the common case of
     // counts, dates and page numbers, without the general formatting).

@@ -53,7 +53,8 @@ void InvoicePage::put(int line, size_t col, std::string_view text) {
     size_t len = item ? item_len_[line - kFirstItemLine] : kWidth;
     if (col < 1 || col > len) return;
     char* p = item ? items_[line - kFirstItemLine].data() : fixed_line(line);
-    std::memcpy(p + col - 1, text.data(), std::min(text.size(), len - (col - 1)));
+    size_t n = std::min(text.size(), len - (col - 1));
+    if (n) std::memcpy(p + col - 1, text.data(), n);
 }
 
 void InvoicePage::replace(int line, size_t lead, std::string_view text) {
@@ -61,7 +62,7 @@ void InvoicePage::replace(int line, size_t lead, std::string_view text) {
     lead = std::min(lead, l.size());
     std::memset(l.data(), ' ', lead);
     size_t n = std::min(text.size(), l.size() - lead);
-    std::memcpy(l.data() + lead, text.data(), n);
+    if (n) std::memcpy(l.data() + lead, text.data(), n);  // an empty text may have no data at all
     item_len_[line - kFirstItemLine] = lead + n;
 }
 

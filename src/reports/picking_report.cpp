@@ -21,7 +21,7 @@ constexpr FieldSpan kLineQuantity{39, 6}, kLineAmount{57, 10};
 // Copies text into n columns at p, padded with blanks.
 char* put_padded(char* p, std::string_view text, size_t n) {
     size_t k = std::min(text.size(), n);
-    std::memcpy(p, text.data(), k);
+    if (k) std::memcpy(p, text.data(), k);  // an empty text may have no data at all
     std::memset(p + k, ' ', n - k);
     return p + n;
 }

@@ -59,8 +59,13 @@ echo "shell prompt after the program"
 exec sleep 3600
 RUN
     rm -f "$E2E_DIR/pid" "$E2E_DIR/status"
+    # An instrumented build keeps its sanitizer settings in the clean environment.
+    local keep="" v
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+        [ -n "${!v:-}" ] && keep="$keep $v=${!v}"
+    done
     _tmux new-session -d -x 80 -y 25 -s qvx \
-        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL LANG=$QVX_LANG $QVX_ENV sh $E2E_DIR/run.sh"
+        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL LANG=$QVX_LANG $QVX_ENV$keep sh $E2E_DIR/run.sh"
     _tmux set-option -g status off >/dev/null
     local i
     for i in $(seq 100); do
