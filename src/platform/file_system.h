@@ -51,6 +51,11 @@ public:
     // Reads up to n bytes at the current position; *got < n at the end.
     virtual int read(void* buf, size_t n, size_t* got) = 0;
     virtual int write(const void* buf, size_t n) = 0;
+    // Writes n bytes at offset (the position is then unspecified).
+    virtual int write_at(uint64_t offset, const void* buf, size_t n) {
+        if (int e = seek(offset)) return e;
+        return write(buf, n);
+    }
     virtual int seek(uint64_t offset) = 0;
     virtual int tell(uint64_t* offset) = 0;
     virtual int length(uint64_t* len) = 0;

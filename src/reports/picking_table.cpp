@@ -275,10 +275,7 @@ int PickingTable::write_changes(File& f, uint64_t old_length) {
     if (int e = f.length(&len)) return e;
     if (len > old_length)  // the remains of a write-out that could not be put back
         if (int e = f.truncate(old_length)) return e;
-    auto write_at = [&](uint64_t at, const char* p, size_t n) {
-        if (int e = f.seek(at)) return e;
-        return f.write(p, n);
-    };
+    auto write_at = [&](uint64_t at, const char* p, size_t n) { return f.write_at(at, p, n); };
     if (!header_.empty())
         if (int e = write_at(0, header_.data(), header_.size())) return e;
     // The lines added since the last write-out, page by page, then the block:
@@ -304,8 +301,7 @@ int PickingTable::write_changed_lines(File& f) {
         if (!open) return kOk;
         open = false;
         const char* from = pages_[first / kPageLines]->bytes.data() + (first % kPageLines) * kLineBytes;
-        if (int e = f.seek(kFirstLine + first * kLineBytes)) return e;
-        return f.write(from, (last - first + 1) * kLineBytes);
+        return f.write_at(kFirstLine + first * kLineBytes, from, (last - first + 1) * kLineBytes);
     };
     if (changed_.empty()) return kOk;
     for (size_t w = 0; w < changed_bits_.size(); ++w) {

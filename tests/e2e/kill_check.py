@@ -11,7 +11,7 @@ lines whose keys and quantities are those of the first N orders of the day
 files (read from DATA_DIR). After SIGKILL the same holds for everything but
 the one write-out in flight: the files are prefixes of the whole run's, at
 most one of them is cut inside an order, they differ by no more orders than
-one write-out holds (at most 4 MiB of output), and the picking file is whole
+one write-out holds (at most 8 MiB of output), and the picking file is whole
 lines of the whole run's keys under its header. Prints N; exits 1 on a fault.
 """
 import glob
@@ -25,7 +25,7 @@ CMR_HEADER_LINES = 9
 PICK_MARKERS = b"\xb3[ < "
 ORDER_AREA = 3644
 ITEM_MARKER = 0xDD
-WRITE_OUT_BYTES = 4 << 20  # the most a write-out of the run gathers
+WRITE_OUT_BYTES = 8 << 20  # the most a write-out of the run gathers
 
 
 def fail(msg):

@@ -165,6 +165,20 @@ public:
         }
         return kOk;
     }
+    int write_at(uint64_t offset, const void* buf, size_t n) override {
+        if (fd_ < 0) return kBadFileNumber;
+        const char* p = static_cast<const char*>(buf);
+        size_t done = 0;
+        while (done < n) {
+            ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return error_number_from_errno(errno);
+            }
+            done += static_cast<size_t>(r);
+        }
+        return kOk;
+    }
     int seek(uint64_t offset) override {
         if (fd_ < 0) return kBadFileNumber;
         return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? error_number_from_errno(errno) : kOk;
