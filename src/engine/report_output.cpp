@@ -18,10 +18,6 @@ struct Writing {
     bool was_;
 };
 
-}  // namespace
-
-namespace {
-
 std::string_view extension(std::string_view key) {
     size_t dot = key.find_last_of('.');
     return dot == std::string_view::npos ? std::string_view() : key.substr(dot);
