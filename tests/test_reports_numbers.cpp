@@ -59,6 +59,32 @@ TEST(ReportNumbers, FastFormsAgreeWithTheSharedRules) {
     }
 }
 
+TEST(ReportNumbers, TextsWrittenInPlaceAndTheValuesTheyReadAs) {
+    // The picking lines keep the figures their texts read as, known from the
+    // writing: they must be what reading the text gives, cut texts included.
+    std::mt19937 g(437);
+    auto check = [](float v) {
+        char at[10];
+        float read = put_money(at, v, 10, 10);
+        Text text(at, 10);
+        ASSERT_EQ(text, money(v, 10, 10)) << v;
+        float back = field_number(text);
+        ASSERT_TRUE(read == back && std::signbit(read) == std::signbit(back)) << v << " " << text;
+        float q = std::floor(v);
+        for (float x : {q, v}) {
+            read = put_quantity(at, x, 6);
+            text.assign(at, 6);
+            ASSERT_EQ(text, quantity_field(x, 6)) << x;
+            back = field_number(text);
+            ASSERT_TRUE(read == back && std::signbit(read) == std::signbit(back)) << x << " " << text;
+        }
+    };
+    for (float v : {0.0f, -0.0f, 0.005f, -0.004f, 167772.15f, 167772.16f, 9999999.99f, 12345600.0f, -1234567.0f,
+                    1e7f, -1e9f, 0.125f, 1e15f, -2.5e20f})
+        check(v);
+    for (int i = 0; i < 100000; ++i) check(random_value(g));
+}
+
 TEST(ReportNumbers, FieldsAndSignsOfTheReports) {
     EXPECT_EQ(field_number("   -12.50"), -12.5f);
     EXPECT_EQ(field_number(""), 0.0f);

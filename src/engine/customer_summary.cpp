@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "core/app.h"
 #include "core/constants.h"
@@ -113,20 +114,19 @@ void write_customer_header(App& app) {
 void write_customer_line(App& app) {
     RunState& run = app.run;
     const OrderRecord& o = run.order;
+    constexpr std::string_view kNoName = "            ";
     if (!order_matches(o, app.settings.search, run.scratch)) {
-        print_at(app, 24, 66, app.highlight, blanks(12));
+        print_at(app, 24, 66, app.highlight, kNoName);
         return;
     }
-    print_at(app, 24, 66, app.highlight, pad(app.settings.report_name(kCustomerReport), 12));
+    print_at(app, 24, 66, app.highlight, app.settings.report_name(kCustomerReport));
     Statistics& c = run.customer_stats;
     money_sum(c.shipping, o.shipping);
     money_sum(c.taxes, o.sales_tax);
     money_sum(c.discounts, o.discount);
     c.orders += 1;
-    for (int e = 1; e <= kMaxItems; ++e) {
-        std::string_view entry = o.entry(e);
-        if (!entry_used(entry)) break;
-        if (is_comment_entry(entry, kStatsCommentMarkers, 1)) {
+    for (int e = 1; e <= o.used; ++e) {
+        if (o.marks[e - 1] & kStatsComment) {
             c.comment_lines += 1;
             continue;
         }
@@ -139,18 +139,28 @@ void write_customer_line(App& app) {
     const char date[8] = {m[0], m[1], '/', d[0], d[1], '/', y[0], y[1]};
     std::string_view ship1 = o.field(field::ship(1));
     std::string_view name = is_blank(ship1) ? o.field(field::ship(2)) : ship1;
-    Text& out = run.files.data(run.customer_out);
-    out += o.field(field::number);
-    out += "  ";
-    out.append(date, 8);
-    out += "  ";
-    out += name.substr(0, 21);
-    out += "  ";
-    out += pad(run.day_path, 19);
-    out += "  ";
-    out += o.field(field::total);
-    out += "\r\n";
-    print_at(app, 24, 66, app.highlight, blanks(12));
+    // number 10, date 8, name 21, day file 19, total 10, the blanks between and the line end
+    char line[10 + 2 + 8 + 2 + 21 + 2 + 19 + 2 + 10 + 2];
+    char* p = line;
+    auto add = [&](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    };
+    add(o.field(field::number));
+    add("  ");
+    add({date, 8});
+    add("  ");
+    add(name.substr(0, 21));
+    add("  ");
+    std::string_view day = std::string_view(run.day_path).substr(0, 19);
+    add(day);
+    std::memset(p, ' ', 19 - day.size());  // the day file padded to 19
+    p += 19 - day.size();
+    add("  ");
+    add(o.field(field::total));
+    add("\r\n");
+    run.files.data(run.customer_out).append(line, static_cast<size_t>(p - line));
+    print_at(app, 24, 66, app.highlight, kNoName);
 }
 
 void write_customer_block(App& app) {

@@ -15,10 +15,23 @@ std::string_view OrderRecord::entry(int e) const {
 }
 
 void OrderRecord::read_values() {
+    used = -1;
     for (int i = 0; i < item_lines; ++i) {
         quantity[i] = field_number(part(items[i], entry_field::quantity));
         extension[i] = field_number(part(items[i], entry_field::extension));
+        const Text& e = items[i];
+        uint8_t m = 0;
+        if (entry_used(e)) {
+            m = kEntryUsed;
+            if (is_comment_entry(e, kStatsCommentMarkers, 1)) m |= kStatsComment;
+            if (is_comment_entry(e, kStatsCommentMarkers, 2)) m |= kInvoiceComment;
+            if (is_comment_entry(e, kPickCommentMarkers, 2)) m |= kPickingComment;
+        } else if (used < 0) {
+            used = i;
+        }
+        marks[i] = m;
     }
+    if (used < 0) used = item_lines;
     shipping = field_number(field(field::shipping));
     sales_tax = field_number(field(field::sales_tax));
     discount = field_number(field(field::discount));

@@ -63,6 +63,14 @@ inline bool is_comment_entry(std::string_view entry, std::string_view markers, s
     return at != std::string_view::npos && at + 1 >= min_pos;
 }
 
+// What an item slot holds, as the report steps tell it apart.
+enum EntryMark : uint8_t {
+    kEntryUsed = 1,           // its item code is not all blanks
+    kStatsComment = 2,        // a comment line of the statistics (markers from position 1)
+    kInvoiceComment = 4,      // a comment line of the invoice (statistics markers from position 2)
+    kPickingComment = 8,      // a comment line of the picking report
+};
+
 struct OrderRecord {
     Text line;  // the order line as read
     std::array<Text, kMaxItems> items;  // slots 1 to item_lines hold item entries
@@ -71,13 +79,19 @@ struct OrderRecord {
     // Values read from the fields once per order (every step reads them alike).
     std::array<float, kMaxItems> quantity{}, extension{};  // of item slots 1 to item_lines
     float shipping = 0, sales_tax = 0, discount = 0, total = 0, change = 0;
+    // The marks of item slots 1 to item_lines, and how many slots from the
+    // first on are used (the steps that stop at the first unused entry).
+    std::array<uint8_t, kMaxItems> marks{};
+    int used = 0;
 
     std::string_view field(FieldSpan f) const { return part(line, f); }
     // Item entry e (1 to 100); slots the order does not fill hold the blank item entry.
     std::string_view entry(int e) const;
+    // The marks of entry e (1 to 100); an entry the order does not fill is unused.
+    uint8_t mark(int e) const { return e >= 1 && e <= item_lines ? marks[e - 1] : 0; }
     bool cancelled() const { return field(field::number) == kCancelMark; }
     void clear_items() { item_lines = 0; }
-    // Reads the values above and builds the change amount text from the fields.
+    // Reads the values and marks above and builds the change amount text from the fields.
     void read_values();
 };
 

@@ -21,109 +21,17 @@ constexpr std::string_view kColumnHeading =
 // The number text of a small whole number, without its leading blank.
 Text plain_number(int n) { return trim_left(number_text(static_cast<float>(n))); }
 
-// The number text of a page number (a whole number of at most 3 digits).
-Text page_number_text(int n) { return " " + std::to_string(n); }
-
-}  // namespace
-
-void InvoicePage::reset() {
-    for (auto* block : {&head_[0], &foot_[0]}) {
-        size_t size = block == &head_[0] ? head_.size() : foot_.size();
-        std::memset(block, ' ', size);
-        for (size_t at = kWidth; at < size; at += kStride) {
-            block[at] = '\r';
-            block[at + 1] = '\n';
-        }
+// Fixed lines of a page (79 characters and the line end each) from line
+// `first` on, at `at`: the overlay write of the page buffer.
+struct FixedLines {
+    char* at;
+    int first;
+    void put(int line, size_t col, std::string_view text) const {
+        if (col < 1 || col > InvoicePage::kWidth) return;
+        size_t n = std::min(text.size(), InvoicePage::kWidth - (col - 1));
+        if (n) std::memcpy(at + static_cast<size_t>(line - first) * (InvoicePage::kWidth + 2) + col - 1, text.data(), n);
     }
-    for (int n = kFirstItemLine; n <= kLastItemLine; ++n) blank(n);
-}
-
-char* InvoicePage::fixed_line(int n) {
-    return n < kFirstItemLine ? head_.data() + (n - 1) * kStride : foot_.data() + (n - kLastItemLine - 1) * kStride;
-}
-
-std::string_view InvoicePage::line(int n) const {
-    if (n >= kFirstItemLine && n <= kLastItemLine)
-        return {items_[n - kFirstItemLine].data(), item_len_[n - kFirstItemLine]};
-    return {const_cast<InvoicePage*>(this)->fixed_line(n), kWidth};
-}
-
-void InvoicePage::put(int line, size_t col, std::string_view text) {
-    bool item = line >= kFirstItemLine && line <= kLastItemLine;
-    size_t len = item ? item_len_[line - kFirstItemLine] : kWidth;
-    if (col < 1 || col > len) return;
-    char* p = item ? items_[line - kFirstItemLine].data() : fixed_line(line);
-    size_t n = std::min(text.size(), len - (col - 1));
-    if (n) std::memcpy(p + col - 1, text.data(), n);
-}
-
-void InvoicePage::replace(int line, size_t lead, std::string_view text) {
-    auto& l = items_[line - kFirstItemLine];
-    lead = std::min(lead, l.size());
-    std::memset(l.data(), ' ', lead);
-    size_t n = std::min(text.size(), l.size() - lead);
-    if (n) std::memcpy(l.data() + lead, text.data(), n);  // an empty text may have no data at all
-    item_len_[line - kFirstItemLine] = lead + n;
-}
-
-void InvoicePage::append_to(Text& out) const {
-    size_t total = head_.size() + foot_.size();
-    for (size_t len : item_len_) total += len + 2;
-    out.reserve(out.size() + total);
-    out.append(head_.data(), head_.size());
-    for (size_t k = 0; k < items_.size(); ++k) {
-        out.append(items_[k].data(), item_len_[k]);
-        out.append("\r\n", 2);
-    }
-    out.append(foot_.data(), foot_.size());
-}
-
-namespace {
-
-std::array<const Text*, 10> seller_fields(const SellerHeader& h) {
-    return {&h.name, &h.branch, &h.address, &h.locality1, &h.locality2,
-            &h.locality3, &h.code1, &h.code2, &h.reorder_phone, &h.reorder_note};
-}
-
-}  // namespace
-
-bool InvoicePage::has_seller_part(const SellerHeader& h, int64_t date) const {
-    if (date != seller_date_) return false;
-    auto fields = seller_fields(h);
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (*fields[i] != seller_fields_[i]) return false;
-    return true;
-}
-
-void InvoicePage::keep_seller_part(const SellerHeader& h, int64_t date) {
-    seller_head_ = head_;
-    seller_foot_ = foot_;
-    auto fields = seller_fields(h);
-    for (size_t i = 0; i < fields.size(); ++i) seller_fields_[i] = *fields[i];
-    seller_date_ = date;
-}
-
-void InvoicePage::start_from_seller_part() {
-    head_ = seller_head_;
-    foot_ = seller_foot_;
-    for (int n = kFirstItemLine; n <= kLastItemLine; ++n) blank(n);
-}
-
-const Text& InvoicePage::date_text(int month, int day, int year) {
-    int64_t key = (static_cast<int64_t>(year) * 100 + month) * 100 + day;
-    if (key != date_key_) {
-        date_text_ = invoice_date_text(month, day, year);
-        date_key_ = key;
-    }
-    return date_text_;
-}
-
-Text invoice_date_text(int month, int day, int year) {
-    Text year_text = mid(number_text(static_cast<float>(year)), 4);
-    Text t = plain_number(month) + "/" + plain_number(day) + "/" + year_text;
-    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
-    return t;
-}
+};
 
 void append_locality(Text& out, std::initializer_list<std::string_view> parts) {
     size_t from = out.size(), i = 0;
@@ -136,78 +44,117 @@ void append_locality(Text& out, std::initializer_list<std::string_view> parts) {
     out.erase(from, (lead == Text::npos ? out.size() : lead) - from);
 }
 
-Text locality_text(std::initializer_list<std::string_view> parts) {
-    Text t;
-    append_locality(t, parts);
-    return t;
+// The locality text of four order fields, at most 30 + 1 + 30 + 1 + 10 + 2 + 10 characters.
+struct Locality {
+    char text[96];
+    size_t size = 0;
+    Locality(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+        const std::string_view parts[] = {strip_right(a), strip_right(b), strip_right(c), strip_right(d)};
+        const std::string_view joins[] = {"", " ", " ", "  "};
+        for (int i = 0; i < 4; ++i) {
+            for (std::string_view s : {joins[i], parts[i].substr(0, 30)}) {
+                std::memcpy(text + size, s.data(), s.size());
+                size += s.size();
+            }
+        }
+    }
+    std::string_view view() const {
+        size_t lead = 0;
+        while (lead < size && text[lead] == ' ') ++lead;
+        return {text + lead, size - lead};
+    }
+};
+
+// One item line of a page: lead blanks and the text, at most 80 characters, and the line end.
+char* item_line(char* p, size_t lead, std::string_view text) {
+    lead = std::min<size_t>(lead, 80);
+    size_t n = std::min(text.size(), 80 - lead);
+    std::memset(p, ' ', lead);
+    if (n) std::memcpy(p + lead, text.data(), n);
+    p += lead + n;
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
 }
 
-void build_invoice_header(InvoicePage& page, const OrderRecord& o, const SellerHeader& h,
-                          int month, int day, int year) {
+std::array<const Text*, 10> seller_fields(const SellerHeader& h) {
+    return {&h.name, &h.branch, &h.address, &h.locality1, &h.locality2,
+            &h.locality3, &h.code1, &h.code2, &h.reorder_phone, &h.reorder_note};
+}
+
+void put_order_fields(const FixedLines& head, const OrderRecord& o) {
+    head.put(1, 70, o.field(field::number));
+    head.put(3, 41, o.field(field::reference));
+    head.put(10, 22, o.field(field::ship_phone));
+    for (int n = 1; n <= 4; ++n) head.put(10 + n, 4, o.field(field::ship(n)));
+    head.put(15, 4, Locality(o.field(field::ship(5)), o.field(field::ship(6)), o.field(field::ship_code1),
+                             o.field(field::ship_code2)).view());
+    head.put(10, 68, o.field(field::bill_phone));
+    for (int n = 1; n <= 4; ++n) head.put(10 + n, 50, o.field(field::bill(n)));
+    head.put(15, 50, Locality(o.field(field::bill(5)), o.field(field::bill(6)), o.field(field::bill_code1),
+                              o.field(field::bill_code2)).view());
     // Texts made of parts are placed part after part, which is the same
     // overlay write as placing them joined.
-    auto put_parts = [&](int line, size_t col, std::initializer_list<std::string_view> parts) {
-        for (std::string_view p : parts) {
-            page.put(line, col, p);
-            col += p.size();
-        }
-    };
-    Text& t = page.scratch();
-    // The seller's part and the fixed texts; on each line the order's own
-    // fields come after them, as they are placed in this order anyway.
-    int64_t date = (static_cast<int64_t>(year) * 100 + month) * 100 + day;
-    if (page.has_seller_part(h, date)) {
-        page.start_from_seller_part();
-    } else {
-        page.reset();
-        page.put(1, 4, h.name);
-        page.put(1, 41, "PREPAID INVOICE");
-        page.put(1, 61, page.date_text(month, day, year));
-        page.put(2, 4, h.branch);
-        page.put(3, 4, h.address);
-        t.clear();
-        append_locality(t, {h.locality1, h.locality2, h.locality3, h.code1, h.code2});
-        page.put(4, 4, t);
-        put_parts(7, 4, {"To Re-Order, call: ", strip_right(h.reorder_phone), "  ", strip_right(h.reorder_note)});
-        page.put(9, 5, "* SHIP TO:");
-        page.put(9, 51, "* BILL TO:");
-        page.keep_seller_part(h, date);
+    size_t col = 8;
+    for (std::string_view p : {strip_right(o.field(field::ship_pay1)), std::string_view(" / "),
+                               strip_right(o.field(field::ship_pay2)), std::string_view(" / "),
+                               strip_right(o.field(field::ship_pay3)), std::string_view(" / "),
+                               o.field(field::payment)}) {
+        head.put(17, col, p);
+        col += p.size();
     }
-    page.put(1, 70, o.field(field::number));
-    page.put(3, 41, o.field(field::reference));
-    page.put(10, 22, o.field(field::ship_phone));
-    for (int n = 1; n <= 4; ++n) page.put(10 + n, 4, o.field(field::ship(n)));
-    t.clear();
-    append_locality(t, {o.field(field::ship(5)), o.field(field::ship(6)), o.field(field::ship_code1),
-                        o.field(field::ship_code2)});
-    page.put(15, 4, t);
-    page.put(10, 68, o.field(field::bill_phone));
-    for (int n = 1; n <= 4; ++n) page.put(10 + n, 50, o.field(field::bill(n)));
-    t.clear();
-    append_locality(t, {o.field(field::bill(5)), o.field(field::bill(6)), o.field(field::bill_code1),
-                        o.field(field::bill_code2)});
-    page.put(15, 50, t);
-    put_parts(17, 8, {strip_right(o.field(field::ship_pay1)), " / ", strip_right(o.field(field::ship_pay2)),
-                      " / ", strip_right(o.field(field::ship_pay3)), " / ", o.field(field::payment)});
 }
 
-bool build_invoice_page(InvoicePage& page, const OrderRecord& o, int p) {
-    page.replace(20, 0, kColumnHeading);
-    bool shown = false;
+// Lines 20 to 30 of page p (0-based); shown tells whether an entry is on it.
+size_t build_item_lines(char* block, const OrderRecord& o, int p, bool* shown) {
+    char* at = item_line(block, 0, kColumnHeading);
+    *shown = false;
     for (int k = 1; k <= 10; ++k) {
-        std::string_view entry = o.entry(std::min(10 * p + k, kMaxItems));
-        page.blank(20 + k);
-        if (!entry_used(entry)) continue;
-        if (is_comment_entry(entry, kStatsCommentMarkers, 2))
-            page.replace(20 + k, 3, entry.substr(0, 74));
-        else
-            page.replace(20 + k, 7, entry.substr(0, 66));
-        shown = true;
+        int e = std::min(10 * p + k, kMaxItems);
+        uint8_t mark = o.mark(e);
+        std::string_view entry = o.entry(e);
+        if (!(mark & kEntryUsed)) {
+            at = item_line(at, InvoicePage::kWidth, {});
+        } else if (mark & kInvoiceComment) {
+            at = item_line(at, 3, entry.substr(0, 74));
+            *shown = true;
+        } else {
+            at = item_line(at, 7, entry.substr(0, 66));
+            *shown = true;
+        }
     }
-    if (shown) page.put(37, 15, "PAGE: " + page_number_text(p + 1) + " (cont'd)     ");
-    // The page that shows entry 100 is the last, whatever follows it.
-    bool last = p + 1 >= kMaxItems / 10 || !entry_used(o.entry(std::min(10 * (p + 1) + 1, kMaxItems)));
-    if (!last) return false;
+    return static_cast<size_t>(at - block);
+}
+
+// The page marker of page n (at most 3 digits): "PAGE: " and its number
+// text, continued, or of the last page with the page count.
+size_t page_marker(char* buf, int n, bool last) {
+    char number[8] = {' '};  // the number text: a blank and the digits
+    size_t d = 1;
+    for (int div = n >= 100 ? 100 : n >= 10 ? 10 : 1; div > 0; div /= 10) number[d++] = static_cast<char>('0' + n / div % 10);
+    size_t len = 0;
+    auto add = [&](std::string_view s) {
+        std::memcpy(buf + len, s.data(), s.size());
+        len += s.size();
+    };
+    if (!last) {
+        add("PAGE: ");
+        add({number, d});
+        add(" (cont'd)     ");
+        return len;
+    }
+    add("PAGE:  ");
+    char aligned[3] = {' ', ' ', ' '};  // the number text right-aligned in 3
+    for (size_t i = 0; i < 3 && i < d; ++i) aligned[2 - i] = number[d - 1 - i];
+    add({aligned, 3});
+    add(" of ");
+    add({number + 1, d - 1});
+    add("     ");
+    return len;
+}
+
+// The totals of the last page, the change or amount due and the page count.
+void put_totals(const FixedLines& foot, const OrderRecord& o) {
     // Each label and its field: one overlay write of the two joined.
     const struct {
         int line;
@@ -225,32 +172,121 @@ bool build_invoice_page(InvoicePage& page, const OrderRecord& o, int p) {
         {34, 10, "CASH PAID: ", o.field(field::cash_paid)},
     };
     for (const auto& t : totals) {
-        page.put(t.line, t.col, t.label);
-        page.put(t.line, t.col + t.label.size(), t.value);
+        foot.put(t.line, t.col, t.label);
+        foot.put(t.line, t.col + t.label.size(), t.value);
     }
-    bool due = o.change < 0;
-    page.put(35, 13, Text(due ? "   DUE:" : "CHANGE:") + " " + pad(o.change_amount, 9));
-    Text pages = page_number_text(p + 1);
-    page.put(37, 15, "PAGE:  " + right_align(pages, 3) + " of " + trim_left(pages) + "     ");
+    foot.put(35, 13, o.change < 0 ? "   DUE: " : "CHANGE: ");
+    foot.put(35, 21, pad(o.change_amount, 9));
+}
+
+}  // namespace
+
+bool InvoicePage::has_seller_part(const SellerHeader& h, int64_t date) const {
+    if (!ready_ || date != seller_date_) return false;
+    auto fields = seller_fields(h);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (*fields[i] != seller_fields_[i]) return false;
     return true;
+}
+
+void InvoicePage::build_seller_part(const SellerHeader& h, int64_t date, int month, int day, int year) {
+    for (auto* block : {&seller_head_[0], &blank_foot_[0]}) {
+        size_t size = block == &seller_head_[0] ? seller_head_.size() : blank_foot_.size();
+        std::memset(block, ' ', size);
+        for (size_t at = kWidth; at < size; at += kStride) {
+            block[at] = '\r';
+            block[at + 1] = '\n';
+        }
+    }
+    const FixedLines head{seller_head_.data(), 1};
+    head.put(1, 4, h.name);
+    head.put(1, 41, "PREPAID INVOICE");
+    head.put(1, 61, invoice_date_text(month, day, year));
+    head.put(2, 4, h.branch);
+    head.put(3, 4, h.address);
+    Text t;
+    append_locality(t, {h.locality1, h.locality2, h.locality3, h.code1, h.code2});
+    head.put(4, 4, t);
+    size_t col = 4;
+    for (std::string_view p : {std::string_view("To Re-Order, call: "), strip_right(h.reorder_phone),
+                               std::string_view("  "), strip_right(h.reorder_note)}) {
+        head.put(7, col, p);
+        col += p.size();
+    }
+    head.put(9, 5, "* SHIP TO:");
+    head.put(9, 51, "* BILL TO:");
+    auto fields = seller_fields(h);
+    for (size_t i = 0; i < fields.size(); ++i) seller_fields_[i] = *fields[i];
+    seller_date_ = date;
+    ready_ = true;
+}
+
+void InvoicePage::append_order(Text& out, Text* copy, const OrderRecord& o, const SellerHeader& h, int month,
+                               int day, int year) {
+    int64_t date = (static_cast<int64_t>(year) * 100 + month) * 100 + day;
+    if (!has_seller_part(h, date)) build_seller_part(h, date, month, day, year);
+    size_t head_at = 0, foot_at = 0;
+    for (int p = 0; p < kMaxItems / 10; ++p) {
+        // Every page has the order's head; the foot keeps what the page
+        // before it left there.
+        size_t page_at = out.size();
+        if (p == 0) {
+            head_at = out.size();
+            out.append(seller_head_.data(), kHeadBytes);
+            put_order_fields(FixedLines{out.data() + head_at, 1}, o);
+        } else {
+            out.append(out.data() + head_at, kHeadBytes);
+        }
+        char block[kItemsMax];
+        bool shown = false;
+        out.append(block, build_item_lines(block, o, p, &shown));
+        size_t from = p == 0 ? std::string::npos : foot_at;
+        foot_at = out.size();
+        if (from == std::string::npos)
+            out.append(blank_foot_.data(), kFootBytes);
+        else
+            out.append(out.data() + from, kFootBytes);
+        const FixedLines foot{out.data() + foot_at, kLastItemLine + 1};
+        char marker[40];
+        if (shown) foot.put(37, 15, {marker, page_marker(marker, p + 1, false)});
+        // The page that shows entry 100 is the last, whatever follows it.
+        bool last = p + 1 >= kMaxItems / 10 || !(o.mark(std::min(10 * (p + 1) + 1, kMaxItems)) & kEntryUsed);
+        if (last) {
+            put_totals(foot, o);
+            foot.put(37, 15, {marker, page_marker(marker, p + 1, true)});
+        }
+        if (copy) copy->append(out.data() + page_at, out.size() - page_at);
+        if (last) break;
+    }
+}
+
+Text invoice_date_text(int month, int day, int year) {
+    Text year_text = mid(number_text(static_cast<float>(year)), 4);
+    Text t = plain_number(month) + "/" + plain_number(day) + "/" + year_text;
+    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+    return t;
+}
+
+Text locality_text(std::initializer_list<std::string_view> parts) {
+    Text t;
+    append_locality(t, parts);
+    return t;
 }
 
 void write_invoice(App& app) {
     RunState& run = app.run;
-    const OrderRecord& o = run.order;
-    print_at(app, 24, 66, app.highlight, pad(app.settings.report_name(kOrdersReport), 12));
-    build_invoice_header(run.invoice_page, o, app.settings.header, run.month, run.day, run.year);
     // The combined copy needs a combined file, which per-seller directories have not.
     bool copy = app.settings.all_sellers_display() && run.combined_out >= 0;
-    for (int p = 0;; ++p) {
-        bool last = build_invoice_page(run.invoice_page, o, p);
-        run.invoice_page.append_to(run.files.data(run.orders_out));
-        if (copy) {
-            print_at(app, 24, 66, app.highlight, pad(run.combined_name, 12));
-            run.invoice_page.append_to(run.files.data(run.combined_out));
-        }
-        if (last) break;
-    }
+    print_at(app, 24, 66, app.highlight, copy ? pad(run.combined_name, 12) : app.settings.report_name(kOrdersReport));
+    Text& out = run.files.data(run.orders_out);
+    // Room for the most pages an order has, so that no page moves while it is laid out.
+    constexpr size_t kPageMost = 19 * 81 + 11 * 82 + 12 * 81;
+    size_t room = kPageMost * (kMaxItems / 10) * (copy ? 2 : 1);
+    if (out.capacity() - out.size() < room) out.reserve(out.size() + room);
+    Text* combined = copy ? &run.files.data(run.combined_out) : nullptr;
+    if (combined && combined != &out && combined->capacity() - combined->size() < room)
+        combined->reserve(combined->size() + room);
+    run.invoice_page.append_order(out, combined, run.order, app.settings.header, run.month, run.day, run.year);
 }
 
 }  // namespace qvx

@@ -1,6 +1,8 @@
 // Building and appending a shipping label.
 #include "reports/labels.h"
 
+#include <cstring>
+
 #include "core/app.h"
 #include "reports/report_numbers.h"
 #include "screen/print.h"
@@ -14,23 +16,32 @@ Text label_text(const OrderRecord& o) {
 }
 
 void append_label(Text& t, const OrderRecord& o) {
+    // Five lines of 30 characters at most, the sixth of at most 30 + 2 + 10 + 2 + 10.
+    char buf[6 * 32 + 60];
+    char* p = buf;
+    auto add = [&](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    };
     for (int n = 1; n <= 5; ++n) {
-        t += o.field(field::ship(n));
-        t += "\r\n";
+        add(o.field(field::ship(n)));
+        add("\r\n");
     }
-    size_t from = t.size();
-    t += strip_right(o.field(field::ship(6)));
-    t += "  ";
-    t += strip_right(o.field(field::ship_code1));
-    t += "  ";
-    t += strip_right(o.field(field::ship_code2));
-    size_t lead = t.find_first_not_of(' ', from);
-    t.erase(from, (lead == Text::npos ? t.size() : lead) - from);
-    t += "\r\n";
+    char* sixth = p;
+    add(strip_right(o.field(field::ship(6))));
+    add("  ");
+    add(strip_right(o.field(field::ship_code1)));
+    add("  ");
+    add(strip_right(o.field(field::ship_code2)));
+    char* from = sixth;
+    while (from < p && *from == ' ') ++from;  // the sixth line's leading blanks go
+    t.append(buf, static_cast<size_t>(sixth - buf));
+    t.append(from, static_cast<size_t>(p - from));
+    t.append("\r\n", 2);
 }
 
 void write_label(App& app) {
-    print_at(app, 24, 66, app.highlight, pad(app.settings.report_name(kLabelsReport), 12));
+    print_at(app, 24, 66, app.highlight, app.settings.report_name(kLabelsReport));
     append_label(app.run.files.data(app.run.labels_out), app.run.order);
 }
 

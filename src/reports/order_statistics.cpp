@@ -25,12 +25,8 @@ void count_order(App& app) {
     s.orders += 1;
     r.orders += 1;
     if (o.field(field::payment) != "    ") s.card_sales += o.total;
-    bool counted = false;
-    for (int e = 1; e <= kMaxItems; ++e) {
-        std::string_view entry = o.entry(e);
-        if (!entry_used(entry)) break;
-        counted = true;
-        if (is_comment_entry(entry, kStatsCommentMarkers, 1)) {
+    for (int e = 1; e <= o.used; ++e) {
+        if (o.marks[e - 1] & kStatsComment) {
             s.comment_lines += 1;
             r.comment_lines += 1;
             continue;
@@ -45,7 +41,7 @@ void count_order(App& app) {
     }
     // The panel is refreshed after every used entry; what it shows after the
     // last one is the order's final figures.
-    if (counted && app.settings.selected(kStatusReport)) note_run_statistics(app);
+    if (o.used > 0 && app.settings.selected(kStatusReport)) note_run_statistics(app);
 }
 
 }  // namespace qvx

@@ -68,24 +68,23 @@ void write_picking_header(App& app) {
 }
 
 void accumulate_picking_lines(App& app) {
-    print_at(app, 24, 66, app.highlight, pad(app.settings.report_name(kPickingReport), 12));
+    print_at(app, 24, 66, app.highlight, app.settings.report_name(kPickingReport));
     PickingTable& table = app.run.files.picking;
     const OrderRecord& o = app.run.order;
     // The order's lines, keys first: the lines that the keys name are brought
     // towards the cache for all entries before the first is merged.
     std::array<std::array<char, PickingTable::kLineBytes>, kMaxItems> lines;
     std::array<uint32_t, kMaxItems> hashes;
-    int n = 0;
-    for (; n < kMaxItems; ++n) {
-        std::string_view entry = o.entry(n + 1);
-        if (!entry_used(entry)) break;
-        char* line = lines[n].data();
+    const int n = o.used;
+    for (int k = 0; k < n; ++k) {
+        std::string_view entry = o.entry(k + 1);
+        char* line = lines[k].data();
         char* p = put_padded(line, part(entry, entry_field::code), 12);
         p = put_padded(p, "  ", 2);
         put_padded(p, part(entry, entry_field::description), 22);
         put_padded(line + 46, part(entry, entry_field::price), 8);
-        hashes[n] = PickingTable::key_hash(key_code(line), key_price(line));
-        table.prefetch_slot(hashes[n]);
+        hashes[k] = PickingTable::key_hash(key_code(line), key_price(line));
+        table.prefetch_slot(hashes[k]);
     }
     for (int k = 0; k < n; ++k) table.prefetch_line(hashes[k]);
     // Every line the order touches is found first: finding may read pages
@@ -94,35 +93,35 @@ void accumulate_picking_lines(App& app) {
     // changes nothing.
     std::array<int64_t, kMaxItems> found;
     for (int k = 0; k < n; ++k) {
-        bool comment = is_comment_entry(o.entry(k + 1), kPickCommentMarkers, 2);
+        bool comment = o.marks[k] & kPickingComment;
         found[k] = comment ? -3 : table.find(app, hashes[k], key_code(lines[k].data()), key_price(lines[k].data()));
     }
+    bool added = false;
     for (int k = 0; k < n; ++k) {
         if (found[k] <= -2) continue;  // a comment, or the file could not be read and the user gave up
         char* line = lines[k].data();
         // A key new before the order may have been added by an earlier entry.
-        int64_t i = found[k] >= 0 ? found[k] : table.find(app, hashes[k], key_code(line), key_price(line));
+        int64_t i = found[k] >= 0 || !added ? found[k] : table.find(app, hashes[k], key_code(line), key_price(line));
         if (i == -2) continue;
         float quantity = o.quantity[k], amount = o.extension[k];
         if (i >= 0) {
-            // The running figures are what the line shows, read back exactly
-            // as printed (a too-wide figure has been cut there).
-            std::string_view old(table.line(static_cast<uint64_t>(i)), PickingTable::kLineBytes);
-            quantity_sum(quantity, field_number(part(old, kLineQuantity)));
-            money_sum(amount, field_number(part(old, kLineAmount)));
+            // The running figures are what the line shows, as its text reads
+            // (a too-wide figure has been cut there).
+            PickingTable::Figures old = table.figures(static_cast<uint64_t>(i));
+            quantity_sum(quantity, old.quantity);
+            money_sum(amount, old.amount);
         }
-        Text figures = "  ";  // short texts: no allocation
-        append_quantity(figures, quantity, 6);
-        figures += "  ";
-        std::memcpy(line + 36, figures.data(), figures.size());  // columns 37-46
+        PickingTable::Figures shown;
+        std::memcpy(line + 36, "  ", 2);  // columns 37-46
+        shown.quantity = put_quantity(line + 38, quantity, 6);
+        std::memcpy(line + 44, "  ", 2);
         std::memcpy(line + 54, "  ", 2);
-        Text amount_text;
-        append_money(amount_text, amount, 10, 10);
-        std::memcpy(line + 56, amount_text.data(), 10);
+        shown.amount = put_money(line + 56, amount, 10, 10);
         std::memcpy(line + 66, "\r\n", 2);
-        table.put(i, line);
+        table.put(i, line, shown);
+        added = added || i < 0;
     }
-    print_at(app, 24, 66, app.highlight, blanks(12));
+    print_at(app, 24, 66, app.highlight, "            ");
 }
 
 }  // namespace qvx

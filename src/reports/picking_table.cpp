@@ -6,6 +6,7 @@
 
 #include "core/app.h"
 #include "engine/report_output.h"
+#include "reports/report_numbers.h"
 
 namespace qvx {
 
@@ -83,6 +84,10 @@ void PickingTable::grow() {
         if (v) insert_slot(static_cast<uint32_t>(v >> 32), (v & 0xFFFFFFFFu) - 1);
 }
 
+PickingTable::Figures PickingTable::read_figures(const char* line) {
+    return {field_number({line + 38, 6}), field_number({line + 56, 10})};
+}
+
 bool PickingTable::load(App& app, uint64_t p, Page* pg) {
     uint64_t first = p * kPageLines;
     size_t n = static_cast<size_t>(std::min<uint64_t>(kPageLines, disk_lines_ - first)) * kLineBytes;
@@ -96,6 +101,7 @@ bool PickingTable::load(App& app, uint64_t p, Page* pg) {
         return f->read(pg->bytes.data(), n, &got);
     });
     f->close();
+    for (size_t k = 0; k < kPageLines; ++k) pg->figures[k] = read_figures(pg->bytes.data() + k * kLineBytes);
     return ok;
 }
 
@@ -142,19 +148,23 @@ const char* PickingTable::line(uint64_t i) const {
     return pages_[i / kPageLines]->bytes.data() + (i % kPageLines) * kLineBytes;
 }
 
-void PickingTable::put(int64_t i, const char* bytes) {
+PickingTable::Figures PickingTable::figures(uint64_t i) const {
+    return pages_[i / kPageLines]->figures[i % kPageLines];
+}
+
+void PickingTable::put(int64_t i, const char* bytes, Figures figures) {
     if (i >= 0) {
-        Page* pg = pages_[static_cast<uint64_t>(i) / kPageLines].get();
-        char* l = pg->bytes.data() + (static_cast<uint64_t>(i) % kPageLines) * kLineBytes;
         uint64_t line = static_cast<uint64_t>(i);
+        Page* pg = pages_[line / kPageLines].get();
+        char* l = pg->bytes.data() + (line % kPageLines) * kLineBytes;
+        Figures& f = pg->figures[line % kPageLines];
         if (line < disk_lines_ && !(changed_bits_[line / 64] >> (line % 64) & 1)) {
             changed_bits_[line / 64] |= uint64_t{1} << (line % 64);
-            changed_.push_back({line, {}});
-            std::memcpy(changed_.back().bytes.data(), l, kLineBytes);  // as on disk
+            changed_.emplace_back(line, l, f);  // as on disk
         }
-        undo_.push_back({line, {}});
-        std::memcpy(undo_.back().bytes.data(), l, kLineBytes);
+        undo_.emplace_back(line, l, f);
         std::memcpy(l, bytes, kLineBytes);
+        f = figures;
         mark_dirty(pg);
         return;
     }
@@ -167,6 +177,7 @@ void PickingTable::put(int64_t i, const char* bytes) {
     }
     Page* pg = pages_[p].get();
     std::memcpy(pg->bytes.data() + (n % kPageLines) * kLineBytes, bytes, kLineBytes);
+    pg->figures[n % kPageLines] = figures;
     mark_dirty(pg);
     pg->last_use = tick_;
     insert_slot(line_hash(bytes), n);
@@ -175,8 +186,9 @@ void PickingTable::put(int64_t i, const char* bytes) {
 void PickingTable::rollback() {
     if (!active_) return;
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
-        char* l = pages_[it->line / kPageLines]->bytes.data() + (it->line % kPageLines) * kLineBytes;
-        std::memcpy(l, it->bytes.data(), kLineBytes);
+        Page& pg = *pages_[it->line / kPageLines];
+        std::memcpy(pg.bytes.data() + (it->line % kPageLines) * kLineBytes, it->bytes.data(), kLineBytes);
+        pg.figures[it->line % kPageLines] = it->figures;
     }
     undo_.clear();
     // The order's new lines are the latest keys: clearing their slots, newest

@@ -6,6 +6,7 @@
 // orders written.
 #pragma once
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -46,10 +47,18 @@ public:
     // the cache before the key is looked up; they change nothing.
     void prefetch_slot(uint32_t hash) const;
     void prefetch_line(uint32_t hash) const;
-    // The 68 bytes of line i (found before, so its page is in memory).
+    // The running figures of a line as its text reads (the quantity at
+    // columns 39-44, the amount at 57-66), kept beside the line.
+    struct Figures {
+        float quantity = 0, amount = 0;
+    };
+    static Figures read_figures(const char* line);
+    // The 68 bytes of line i and its figures (found before, so its page is in memory).
     const char* line(uint64_t i) const;
-    // Rewrites line i in place, or appends a line when i is -1.
-    void put(int64_t i, const char* bytes);
+    Figures figures(uint64_t i) const;
+    // Rewrites line i in place, or appends a line when i is -1; figures are
+    // what its text reads as.
+    void put(int64_t i, const char* bytes, Figures figures);
 
     // Order boundaries: commit keeps the order's changes, rollback forgets them.
     void commit();
@@ -85,6 +94,7 @@ public:
 private:
     struct Page {
         std::array<char, kPageBytes> bytes;
+        std::array<Figures, kPageLines> figures;
         bool dirty = false;
         uint64_t last_use = 0;
     };
@@ -110,7 +120,10 @@ private:
     // Open addressing: 0 empty, else the key's hash (high half) and line + 1.
     std::vector<uint64_t> slots_;
     struct Undo {
+        Undo() {}  // filled in by its maker
+        Undo(uint64_t l, const char* b, Figures f) : line(l), figures(f) { std::memcpy(bytes.data(), b, kLineBytes); }
         uint64_t line;
+        Figures figures;
         std::array<char, kLineBytes> bytes;
     };
     std::vector<Undo> undo_;  // the order in progress: lines as they were

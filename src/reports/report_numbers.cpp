@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/number.h"
 
@@ -41,6 +42,29 @@ float field_number(std::string_view s) {
     bool neg = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
     size_t start = i;
+    // The fields as stored: a few digits with at most one point, read in one
+    // pass; the general reading below gives the same for them.
+    {
+        uint64_t m = 0;
+        size_t point = 0, j = i;
+        for (; j < n; ++j) {
+            unsigned d = static_cast<unsigned char>(s[j]) - '0';
+            if (d < 10) {
+                m = m * 10 + d;
+            } else if (s[j] == '.' && !point) {
+                point = j + 1;
+            } else {
+                break;
+            }
+        }
+        size_t digits = j - i - (point ? 1 : 0), frac = point ? j - point : 0;
+        if (digits == 0) return 0.0f;
+        if (digits <= 19 && m < (1u << 24) && frac <= 10) {
+            static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+            float v = static_cast<float>(m) / kPow10[frac];
+            return neg ? -v : v;
+        }
+    }
     bool point = false, digits = false;
     uint64_t m = 0;
     int frac = 0, count = 0;
@@ -75,8 +99,96 @@ float field_number(std::string_view s) {
     return neg ? -v : v;
 }
 
+namespace {
+
+// The text of the last n of the len characters at p, right-aligned in n
+// columns at dst (blanks first), and the value that text reads as.
+float place_right(char* dst, const char* p, size_t len, size_t n) {
+    if (len >= n) {
+        std::memcpy(dst, p + (len - n), n);
+    } else {
+        std::memset(dst, ' ', n - len);
+        std::memcpy(dst + (n - len), p, len);
+    }
+    return field_number({dst, n});
+}
+
+}  // namespace
+
+namespace {
+
+// Copies n (at most 16) bytes in a few fixed-size moves.
+void copy_short(char* dst, const char* src, size_t n) {
+    if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
+// A text built backwards from the end of 32 blanks.
+struct BackText {
+    char buf[32];
+    char* p = buf + sizeof buf;
+    BackText() { std::memset(buf, ' ', sizeof buf); }
+    size_t size() const { return static_cast<size_t>(buf + sizeof buf - p); }
+    // The last n characters, blanks in front: n at most 16.
+    void put(char* dst, size_t n) const { copy_short(dst, buf + sizeof buf - n, n); }
+};
+
+}  // namespace
+
+float put_money(char* dst, float v, size_t mask_width, size_t n) {
+    double cents = whole_even(static_cast<double>(v) * 100.0);
+    if (!(std::fabs(cents) < kFastCentsLimit) || n > 16) {
+        Text t;
+        append_money(t, v, mask_width, n);
+        std::memcpy(dst, t.data(), n);
+        return field_number(t);
+    }
+    BackText t;
+    uint64_t u = static_cast<uint64_t>(std::fabs(cents));
+    t.p = digits_back(t.p, u % 100 + 100);  // always two decimals
+    *t.p = '.';                             // overwrites the leading "1"
+    t.p = digits_back(t.p, u / 100);
+    if (cents < 0) *--t.p = '-';
+    size_t len = t.size();
+    if (len > mask_width || len > n || u >= (1u << 24)) {
+        if (len > mask_width) {
+            *--t.p = '%';
+            ++len;
+        }
+        return place_right(dst, t.p, len, n);
+    }
+    // Shown whole: the digits read back as the cents over a hundred.
+    t.put(dst, n);
+    float read = static_cast<float>(u) / 100.0f;
+    return cents < 0 ? -read : read;
+}
+
+float put_quantity(char* dst, float q, size_t n) {
+    if (std::fabs(q) < 1e7f && n <= 16) {
+        int32_t whole = static_cast<int32_t>(q);
+        if (static_cast<float>(whole) == q) {
+            BackText t;
+            uint32_t u = static_cast<uint32_t>(whole < 0 ? -whole : whole);
+            t.p = digits_back(t.p, u);
+            if (whole < 0) *--t.p = '-';
+            if (t.size() > n) return place_right(dst, t.p, t.size(), n);
+            t.put(dst, n);
+            return whole < 0 ? -static_cast<float>(u) : static_cast<float>(u);
+        }
+    }
+    Text t = quantity_text(q);
+    return place_right(dst, t.data(), t.size(), n);
+}
+
 void append_money(Text& out, float v, size_t mask_width, size_t n) {
-    double cents = std::nearbyint(static_cast<double>(v) * 100.0);
+    double cents = whole_even(static_cast<double>(v) * 100.0);
     if (!(std::fabs(cents) < kFastCentsLimit)) {
         std::string mask(mask_width, '#');
         mask[mask_width - 3] = '.';

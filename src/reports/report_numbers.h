@@ -12,16 +12,18 @@ namespace qvx {
 // The value of a stored field, exactly as read_field gives it.
 float field_number(std::string_view s);
 
-// round2, add_money and add_quantity of core/number.h, inline.
-inline float cents_round(float v) {
-    double d = static_cast<double>(v) * 100.0;
+// std::nearbyint in the default rounding mode (half to even), inline.
+inline double whole_even(double d) {
     constexpr double kBig = 4503599627370496.0;  // 2^52: adding it rounds to a whole number
     if (d >= 0 && d < kBig)
         d = (d + kBig) - kBig;
     else if (d < 0 && d > -kBig)
         d = -((-d + kBig) - kBig);
-    return static_cast<float>(d / 100.0);
+    return d;
 }
+
+// round2, add_money and add_quantity of core/number.h, inline.
+inline float cents_round(float v) { return static_cast<float>(whole_even(static_cast<double>(v) * 100.0) / 100.0); }
 inline void money_sum(float& s, float x) { s = cents_round(s + x); }
 inline void quantity_sum(float& q, float n) {
     float v = q + n;
@@ -35,6 +37,11 @@ inline void quantity_sum(float& q, float n) {
 // money_text(v, mask, n) for a mask of mask_width characters.
 Text money(float v, size_t mask_width, size_t n);
 void append_money(Text& out, float v, size_t mask_width, size_t n);
+
+// The same texts written to n characters at dst; each returns the value its
+// text reads as (field_number of the n characters), known without reading.
+float put_money(char* dst, float v, size_t mask_width, size_t n);
+float put_quantity(char* dst, float q, size_t n);
 
 // The quantity text right-aligned in n: right_align(quantity_text(q), n).
 Text quantity_field(float q, size_t n);

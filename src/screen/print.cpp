@@ -1,16 +1,20 @@
 // Positioned colour output and window frames.
 #include "screen/print.h"
 
+#include <cstring>
+
 namespace qvx {
 
 void print_at(ScreenGrid& grid, int row, int col, int attr, std::string_view text) {
-    int pos = row * ScreenGrid::kCols + col;
-    const int end = ScreenGrid::kRows * ScreenGrid::kCols;
-    for (size_t i = 0; i < text.size() && pos < end; ++i, ++pos) {
-        if (pos < 0) continue;
-        grid.ch[pos] = static_cast<uint8_t>(text[i]);
-        grid.attr[pos] = static_cast<uint8_t>(attr);
-    }
+    // The cells the text reaches within the grid, stored in two copies.
+    const int64_t end = ScreenGrid::kRows * ScreenGrid::kCols;
+    int64_t pos = static_cast<int64_t>(row) * ScreenGrid::kCols + col;
+    int64_t from = pos < 0 ? -pos : 0, to = static_cast<int64_t>(text.size());
+    if (pos + to > end) to = end - pos;
+    if (from >= to) return;
+    size_t n = static_cast<size_t>(to - from);
+    std::memcpy(grid.ch.data() + pos + from, text.data() + from, n);
+    std::memset(grid.attr.data() + pos + from, static_cast<uint8_t>(attr), n);
 }
 
 void draw_frame(App& app, int top, int left, int height, int width, int style) {
