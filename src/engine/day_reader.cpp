@@ -4,7 +4,31 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qvx {
+
+namespace {
+
+// The first CR or LF of the n bytes at p, or null: sixteen bytes a step.
+const char* find_line_end(const char* p, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (hits) return p + i + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\r' || p[i] == '\n') return p + i;
+    return nullptr;
+}
+
+}  // namespace
 
 int DayReader::open(FileSystem& fs, std::string_view path) {
     close();
@@ -18,14 +42,14 @@ void DayReader::close() {
     if (file_) file_->close();
     file_.reset();
     buf_len_ = 0;
-    have_length_ = have_scan_ = line_cut_ = false;
+    have_length_ = have_scan_ = have_last_ = line_cut_ = false;
     pos_ = 0;
 }
 
 int DayReader::length(uint64_t* len) {
     if (!is_open()) return kBadFileNumber;
     if (!have_length_) {
-        if (int e = file_->length(&length_)) return e;
+        if (int e = file_->opened_length(&length_)) return e;
         have_length_ = true;
     }
     *len = length_;
@@ -41,12 +65,12 @@ int DayReader::seek(uint64_t offset) {
 int DayReader::load(uint64_t offset) {
     if (buf_.empty()) buf_.resize(kBlockBytes);
     buf_len_ = 0;
-    if (int e = file_->seek(offset)) return e;
+    have_last_ = false;
     // No more than the file holds: a short file is read in one call.
     size_t want = buf_.size();
     if (have_length_ && offset < length_) want = static_cast<size_t>(std::min<uint64_t>(want, length_ - offset));
     size_t got = 0;
-    if (int e = file_->read(buf_.data(), want, &got)) return e;
+    if (int e = file_->read_at(offset, buf_.data(), want, &got)) return e;
     buf_start_ = offset;
     buf_len_ = got;
     return kOk;
@@ -67,12 +91,22 @@ int DayReader::byte_at(uint64_t at, char* c, bool* end) {
 }
 
 int DayReader::read_line(Text* line) {
+    std::string_view v;
+    if (int e = read_line(&v)) return e;
+    line->assign(v);
+    return kOk;
+}
+
+int DayReader::read_line(std::string_view* line) {
     if (!is_open()) return kBadFileNumber;
     uint64_t len;
     if (int e = length(&len)) return e;
     if (pos_ >= len) return kInputPastEnd;
     uint64_t end = len, term = 0;
-    if (have_scan_ && pos_ >= scan_from_ && pos_ < scan_end_) {
+    if (have_last_ && pos_ == last_from_) {
+        end = last_end_;
+        term = last_term_;
+    } else if (have_scan_ && pos_ >= scan_from_ && pos_ < scan_end_) {
         end = scan_end_;
         term = scan_term_;
     } else {
@@ -89,9 +123,7 @@ int DayReader::read_line(Text* line) {
             }
             const char* b = buf_.data() + (at - buf_start_);
             size_t avail = static_cast<size_t>(std::min<uint64_t>(buf_start_ + buf_len_, len) - at);
-            const void* cr = std::memchr(b, '\r', avail);
-            const void* lf = std::memchr(b, '\n', cr ? static_cast<const char*>(cr) - b : avail);
-            const char* hit = static_cast<const char*>(lf ? lf : cr);
+            const char* hit = find_line_end(b, avail);
             if (!hit) {
                 at += avail;
                 continue;
@@ -101,7 +133,11 @@ int DayReader::read_line(Text* line) {
             if (*hit == '\r') {
                 char next = 0;
                 bool eof = false;
-                if (int e = byte_at(end + 1, &next, &eof)) return e;
+                if (static_cast<size_t>(hit - b) + 1 < avail) {
+                    next = hit[1];  // in the block already
+                } else if (int e = byte_at(end + 1, &next, &eof)) {
+                    return e;
+                }
                 if (!eof && next == '\n') term = 2;
             }
             break;
@@ -118,7 +154,11 @@ int DayReader::read_line(Text* line) {
         if (int e = load(pos_)) return e;
         n = static_cast<size_t>(std::min<uint64_t>(n, buf_len_));
     }
-    line->assign(buf_.data() + (pos_ - buf_start_), n);
+    *line = std::string_view(buf_.data() + (pos_ - buf_start_), n);
+    have_last_ = true;
+    last_from_ = pos_;
+    last_end_ = end;
+    last_term_ = term;
     pos_ = end + term;
     line_cut_ = term == 0;
     return kOk;

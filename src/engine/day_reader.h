@@ -28,8 +28,9 @@ public:
     bool at_end(uint64_t len) const { return pos_ >= len; }
     // The line at the current position without its end (CR LF, CR or LF);
     // kInputPastEnd at the end of the file. The position moves past the line
-    // only when the read succeeds.
+    // only when the read succeeds. The view form is valid until the next read.
     int read_line(Text* line);
+    int read_line(std::string_view* line);
     // True when the line last read had no line end: the file stops inside it,
     // as a copy that stopped short does.
     bool line_cut() const { return line_cut_; }
@@ -48,6 +49,11 @@ private:
     // (the file's length when there is none), followed by scan_term bytes.
     uint64_t scan_from_ = 0, scan_end_ = 0, scan_term_ = 0;
     bool have_scan_ = false;
+    // The line last read while the block stays: it starts at last_from, ends
+    // at last_end and is followed by last_term bytes (a walk that reads the
+    // line after an order's items reads it again as the next order line).
+    uint64_t last_from_ = 0, last_end_ = 0, last_term_ = 0;
+    bool have_last_ = false;
     bool line_cut_ = false;
 };
 

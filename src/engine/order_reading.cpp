@@ -65,6 +65,7 @@ int read_day_header(App& app) {
     h.code2.assign(part(line, {191, 10}));
     h.reorder_phone.assign(part(line, {201, 12}));
     h.reorder_note.assign(part(line, {213, 30}));
+    ++app.run.header_serial;
     print_at(app, 5, 17, app.highlight, pad(app.settings.current_seller_file, 12));
     Text& shown = app.run.scratch;
     for (const auto& [row, text] : {std::pair{5, &h.name}, std::pair{6, &h.branch}}) {
@@ -114,14 +115,15 @@ bool parse_order(App& app, uint64_t& next) {
     if (!o.cancelled()) print_at(app, 24, 46, app.highlight, o.field(field::number));
     bool whole = true;
     for (int i = 1; i <= kMaxItems; ++i) {
-        if (!run_guarded(app, [&] { return run.day_file.read_line(&run.line); })) {
+        std::string_view line;
+        if (!run_guarded(app, [&] { return run.day_file.read_line(&line); })) {
             whole = false;
             break;
         }
         // A line the file stops inside is no item line, whatever it starts with.
-        if (run.line.empty() || run.line[0] != kItemMarker || run.day_file.line_cut()) break;
+        if (line.empty() || line[0] != kItemMarker || run.day_file.line_cut()) break;
         next += kItemLineBytes;
-        o.items[i - 1].assign(part(run.line, {6, 82}));
+        o.items[i - 1].assign(part(line, {6, 82}));
         o.item_lines = i;
     }
     o.read_values();

@@ -9,6 +9,22 @@
 
 namespace qvx {
 
+namespace {
+
+// The 1-based position in markers where the entry's first two characters
+// first occur, 0 when they do not (is_comment_entry's test, for both limits).
+int marker_position(std::string_view entry, std::string_view markers) {
+    if (entry.size() < 2) {
+        size_t at = markers.find(entry.substr(0, 2));
+        return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+    }
+    for (size_t i = 0; i + 1 < markers.size(); ++i)
+        if (markers[i] == entry[0] && markers[i + 1] == entry[1]) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+}  // namespace
+
 std::string_view OrderRecord::entry(int e) const {
     if (e >= 1 && e <= item_lines) return items[e - 1];
     return blank_item_entry();
@@ -22,10 +38,11 @@ void OrderRecord::read_values() {
         const Text& e = items[i];
         uint8_t m = 0;
         if (entry_used(e)) {
+            int stats = marker_position(e, kStatsCommentMarkers), pick = marker_position(e, kPickCommentMarkers);
             m = kEntryUsed;
-            if (is_comment_entry(e, kStatsCommentMarkers, 1)) m |= kStatsComment;
-            if (is_comment_entry(e, kStatsCommentMarkers, 2)) m |= kInvoiceComment;
-            if (is_comment_entry(e, kPickCommentMarkers, 2)) m |= kPickingComment;
+            if (stats >= 1) m |= kStatsComment;
+            if (stats >= 2) m |= kInvoiceComment;
+            if (pick >= 2) m |= kPickingComment;
         } else if (used < 0) {
             used = i;
         }
@@ -41,12 +58,30 @@ void OrderRecord::read_values() {
 }
 
 Text day_file_path(std::string_view seller_file, int month, int day, int year) {
+    Text path;
+    day_file_path(&path, seller_file, month, day, year);
+    return path;
+}
+
+void day_file_path(Text* path, std::string_view seller_file, int month, int day, int year) {
     char y[16], d[16];
-    std::snprintf(y, sizeof y, "%04d", year);
-    std::snprintf(d, sizeof d, "%02d", day);
+    if (year >= 0 && year <= 9999 && day >= 0 && day <= 99) {  // every day of a run: no formatting
+        for (int i = 3, v = year; i >= 0; --i, v /= 10) y[i] = static_cast<char>('0' + v % 10);
+        y[4] = 0;
+        d[0] = static_cast<char>('0' + day / 10);
+        d[1] = static_cast<char>('0' + day % 10);
+        d[2] = 0;
+    } else {
+        std::snprintf(y, sizeof y, "%04d", year);
+        std::snprintf(d, sizeof d, "%02d", day);
+    }
     size_t dot = seller_file.find('.');
     std::string_view base = dot == std::string_view::npos ? std::string_view() : seller_file.substr(0, dot + 1);
-    return Text(y) + "\\" + Text(base) + base36_digit(month) + d;
+    path->assign(y);
+    *path += '\\';
+    *path += base;
+    *path += base36_digit(month);
+    *path += d;
 }
 
 }  // namespace qvx

@@ -98,5 +98,6 @@ struct OrderRecord {
 // The day file of a seller file: year (4 digits) + "\" + the seller file up to
 // and including its first dot (nothing without a dot) + base-36 month + 2-digit day.
 Text day_file_path(std::string_view seller_file, int month, int day, int year);
+void day_file_path(Text* path, std::string_view seller_file, int month, int day, int year);  // in place
 
 }  // namespace qvx

@@ -32,6 +32,7 @@ struct RunState {
     size_t picking_budget = PickingTable::kDefaultBudget;  // memory for picking pages
 
     InvoicePage invoice_page;
+    uint64_t header_serial = 0;  // counts the seller headers read from day files
     Text line;     // the line being read
     Text scratch;  // working text of the per-order steps
 };

@@ -105,7 +105,7 @@ void day_loop(App& app) {
     run.year = date_part(s.starting_date, 7, 4);
     clear_prompt_line(app);
     for (;;) {
-        run.day_path = day_file_path(s.current_seller_file, run.month, run.day, run.year);
+        day_file_path(&run.day_path, s.current_seller_file, run.month, run.day, run.year);
         show_day(app);
         if (open_day_file(app)) read_orders(app);
         run.day_file.close();

@@ -56,9 +56,18 @@ public:
         if (int e = seek(offset)) return e;
         return write(buf, n);
     }
+    // Reads up to n bytes at offset (the position is then unspecified).
+    virtual int read_at(uint64_t offset, void* buf, size_t n, size_t* got) {
+        *got = 0;
+        if (int e = seek(offset)) return e;
+        return read(buf, n, got);
+    }
     virtual int seek(uint64_t offset) = 0;
     virtual int tell(uint64_t* offset) = 0;
     virtual int length(uint64_t* len) = 0;
+    // The length the file had when it was opened: what length() said then
+    // (a file system that saw it at the open need not ask again).
+    virtual int opened_length(uint64_t* len) { return length(len); }
     // Cuts the file (or extends it with zero bytes) to len bytes.
     virtual int truncate(uint64_t len) = 0;
     virtual int close() = 0;

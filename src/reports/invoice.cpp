@@ -21,6 +21,22 @@ constexpr std::string_view kColumnHeading =
 // The number text of a small whole number, without its leading blank.
 Text plain_number(int n) { return trim_left(number_text(static_cast<float>(n))); }
 
+// Copies the n bytes of a field (a few dozen) in fixed-size moves.
+inline void copy_field(char* dst, const char* src, size_t n) {
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
 // Fixed lines of a page (79 characters and the line end each) from line
 // `first` on, at `at`: the overlay write of the page buffer.
 struct FixedLines {
@@ -29,7 +45,7 @@ struct FixedLines {
     void put(int line, size_t col, std::string_view text) const {
         if (col < 1 || col > InvoicePage::kWidth) return;
         size_t n = std::min(text.size(), InvoicePage::kWidth - (col - 1));
-        if (n) std::memcpy(at + static_cast<size_t>(line - first) * (InvoicePage::kWidth + 2) + col - 1, text.data(), n);
+        copy_field(at + static_cast<size_t>(line - first) * (InvoicePage::kWidth + 2) + col - 1, text.data(), n);
     }
 };
 
@@ -70,7 +86,7 @@ char* item_line(char* p, size_t lead, std::string_view text) {
     lead = std::min<size_t>(lead, 80);
     size_t n = std::min(text.size(), 80 - lead);
     std::memset(p, ' ', lead);
-    if (n) std::memcpy(p + lead, text.data(), n);
+    copy_field(p + lead, text.data(), n);
     p += lead + n;
     *p++ = '\r';
     *p++ = '\n';
@@ -181,15 +197,15 @@ void put_totals(const FixedLines& foot, const OrderRecord& o) {
 
 }  // namespace
 
-bool InvoicePage::has_seller_part(const SellerHeader& h, int64_t date) const {
-    if (!ready_ || date != seller_date_) return false;
+bool InvoicePage::same_seller(const SellerHeader& h) const {
+    if (!ready_) return false;
     auto fields = seller_fields(h);
     for (size_t i = 0; i < fields.size(); ++i)
         if (*fields[i] != seller_fields_[i]) return false;
     return true;
 }
 
-void InvoicePage::build_seller_part(const SellerHeader& h, int64_t date, int month, int day, int year) {
+void InvoicePage::build_seller_part(const SellerHeader& h) {
     for (auto* block : {&seller_head_[0], &blank_foot_[0]}) {
         size_t size = block == &seller_head_[0] ? seller_head_.size() : blank_foot_.size();
         std::memset(block, ' ', size);
@@ -201,7 +217,6 @@ void InvoicePage::build_seller_part(const SellerHeader& h, int64_t date, int mon
     const FixedLines head{seller_head_.data(), 1};
     head.put(1, 4, h.name);
     head.put(1, 41, "PREPAID INVOICE");
-    head.put(1, 61, invoice_date_text(month, day, year));
     head.put(2, 4, h.branch);
     head.put(3, 4, h.address);
     Text t;
@@ -217,14 +232,26 @@ void InvoicePage::build_seller_part(const SellerHeader& h, int64_t date, int mon
     head.put(9, 51, "* BILL TO:");
     auto fields = seller_fields(h);
     for (size_t i = 0; i < fields.size(); ++i) seller_fields_[i] = *fields[i];
-    seller_date_ = date;
     ready_ = true;
 }
 
-void InvoicePage::append_order(Text& out, Text* copy, const OrderRecord& o, const SellerHeader& h, int month,
-                               int day, int year) {
+void InvoicePage::append_order(Text& out, Text* copy, const OrderRecord& o, const SellerHeader& h,
+                               uint64_t header_serial, int month, int day, int year) {
+    // The seller's part is built again when the header has changed; the date
+    // is the last text of line 1, placed on a copy of it.
+    if (!ready_ || header_serial != header_serial_) {
+        header_serial_ = header_serial;
+        if (!same_seller(h)) {
+            build_seller_part(h);
+            date_ = -1;
+        }
+    }
     int64_t date = (static_cast<int64_t>(year) * 100 + month) * 100 + day;
-    if (!has_seller_part(h, date)) build_seller_part(h, date, month, day, year);
+    if (date != date_) {
+        dated_head_ = seller_head_;
+        FixedLines{dated_head_.data(), 1}.put(1, 61, invoice_date_text(month, day, year));
+        date_ = date;
+    }
     size_t head_at = 0, foot_at = 0;
     for (int p = 0; p < kMaxItems / 10; ++p) {
         // Every page has the order's head; the foot keeps what the page
@@ -232,7 +259,7 @@ void InvoicePage::append_order(Text& out, Text* copy, const OrderRecord& o, cons
         size_t page_at = out.size();
         if (p == 0) {
             head_at = out.size();
-            out.append(seller_head_.data(), kHeadBytes);
+            out.append(dated_head_.data(), kHeadBytes);
             put_order_fields(FixedLines{out.data() + head_at, 1}, o);
         } else {
             out.append(out.data() + head_at, kHeadBytes);
@@ -286,7 +313,8 @@ void write_invoice(App& app) {
     Text* combined = copy ? &run.files.data(run.combined_out) : nullptr;
     if (combined && combined != &out && combined->capacity() - combined->size() < room)
         combined->reserve(combined->size() + room);
-    run.invoice_page.append_order(out, combined, run.order, app.settings.header, run.month, run.day, run.year);
+    run.invoice_page.append_order(out, combined, run.order, app.settings.header, run.header_serial, run.month, run.day,
+                                  run.year);
 }
 
 }  // namespace qvx

@@ -26,9 +26,10 @@ public:
     static constexpr size_t kWidth = 79;
 
     // Appends every page of the order to out, and each page also to copy
-    // when there is one. Both have room for ten pages.
-    void append_order(Text& out, Text* copy, const OrderRecord& o, const SellerHeader& h, int month, int day,
-                      int year);
+    // when there is one. Both have room for ten pages. header_serial changes
+    // whenever the seller header may have changed (each day file's is read).
+    void append_order(Text& out, Text* copy, const OrderRecord& o, const SellerHeader& h, uint64_t header_serial,
+                      int month, int day, int year);
 
 private:
     static constexpr int kFirstItemLine = 20, kLastItemLine = 30;
@@ -37,13 +38,15 @@ private:
     static constexpr size_t kFootBytes = (kInvoiceLines - kLastItemLine) * kStride;      // lines 31-42
     static constexpr size_t kItemsMax = (kLastItemLine - kFirstItemLine + 1) * (80 + 2);  // lines 20-30
 
-    bool has_seller_part(const SellerHeader& h, int64_t date) const;
-    void build_seller_part(const SellerHeader& h, int64_t date, int month, int day, int year);
+    bool same_seller(const SellerHeader& h) const;
+    void build_seller_part(const SellerHeader& h);
 
-    std::array<char, kHeadBytes> seller_head_;
+    std::array<char, kHeadBytes> seller_head_;  // the seller's texts and the fixed ones
+    std::array<char, kHeadBytes> dated_head_;   // and the order date
     std::array<char, kFootBytes> blank_foot_;
     std::array<Text, 10> seller_fields_;
-    int64_t seller_date_ = -1;
+    uint64_t header_serial_ = 0;
+    int64_t date_ = -1;
     bool ready_ = false;
 };
 

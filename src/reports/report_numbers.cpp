@@ -23,12 +23,30 @@ void append_right(Text& out, const char* p, size_t len, size_t n) {
     }
 }
 
+// "00" to "99".
+constexpr struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+} kPairs;
+
 // Decimal digits of u, written backwards from end; returns the first character.
 char* digits_back(char* end, uint64_t u) {
-    do {
-        *--end = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
+    while (u >= 100) {
+        end -= 2;
+        std::memcpy(end, kPairs.text + 2 * (u % 100), 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        end -= 2;
+        std::memcpy(end, kPairs.text + 2 * u, 2);
+    } else {
+        *--end = static_cast<char>('0' + u);
+    }
     return end;
 }
 
@@ -36,35 +54,12 @@ constexpr double kFastCentsLimit = 1e15;  // well inside exact integers of a dou
 
 }  // namespace
 
-float field_number(std::string_view s) {
+float read_field_number(std::string_view s) {
     size_t i = 0, n = s.size();
     while (i < n && s[i] == ' ') ++i;
     bool neg = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
     size_t start = i;
-    // The fields as stored: a few digits with at most one point, read in one
-    // pass; the general reading below gives the same for them.
-    {
-        uint64_t m = 0;
-        size_t point = 0, j = i;
-        for (; j < n; ++j) {
-            unsigned d = static_cast<unsigned char>(s[j]) - '0';
-            if (d < 10) {
-                m = m * 10 + d;
-            } else if (s[j] == '.' && !point) {
-                point = j + 1;
-            } else {
-                break;
-            }
-        }
-        size_t digits = j - i - (point ? 1 : 0), frac = point ? j - point : 0;
-        if (digits == 0) return 0.0f;
-        if (digits <= 19 && m < (1u << 24) && frac <= 10) {
-            static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-            float v = static_cast<float>(m) / kPow10[frac];
-            return neg ? -v : v;
-        }
-    }
     bool point = false, digits = false;
     uint64_t m = 0;
     int frac = 0, count = 0;
@@ -152,21 +147,24 @@ float put_money(char* dst, float v, size_t mask_width, size_t n) {
     }
     BackText t;
     uint64_t u = static_cast<uint64_t>(std::fabs(cents));
-    t.p = digits_back(t.p, u % 100 + 100);  // always two decimals
-    *t.p = '.';                             // overwrites the leading "1"
+    t.p -= 2;
+    std::memcpy(t.p, kPairs.text + 2 * (u % 100), 2);  // always two decimals
+    *--t.p = '.';
     t.p = digits_back(t.p, u / 100);
     if (cents < 0) *--t.p = '-';
     size_t len = t.size();
-    if (len > mask_width || len > n || u >= (1u << 24)) {
+    if (len > mask_width || len > n) {
         if (len > mask_width) {
             *--t.p = '%';
             ++len;
         }
         return place_right(dst, t.p, len, n);
     }
-    // Shown whole: the digits read back as the cents over a hundred.
+    // Shown whole: the digits read back as the cents over a hundred, which
+    // the quotient in double precision, rounded once more to single, gives
+    // exactly (it is never close enough to a halfway point to round twice).
     t.put(dst, n);
-    float read = static_cast<float>(u) / 100.0f;
+    float read = static_cast<float>(static_cast<double>(u) / 100.0);
     return cents < 0 ? -read : read;
 }
 

@@ -2,15 +2,43 @@
 // the same results as the rules of core/number.h, with fast paths for the
 // values that occur (whole quantities, amounts in cents).
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "core/text.h"
 
 namespace qvx {
 
-// The value of a stored field, exactly as read_field gives it.
-float field_number(std::string_view s);
+// The value of a stored field, exactly as read_field gives it; the general
+// reading, and the fields as stored (up to nine digits and points) inline.
+float read_field_number(std::string_view s);
+inline float field_number(std::string_view s) {
+    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
+    const char *p = s.data(), *end = p + s.size();
+    while (p < end && *p == ' ') ++p;
+    bool neg = false;
+    if (p < end && (*p == '+' || *p == '-')) neg = *p++ == '-';
+    const char *q = p, *point = nullptr;
+    uint32_t m = 0;  // nine digits at most: no overflow
+    for (; q < end && q - p < 9; ++q) {
+        unsigned d = static_cast<unsigned char>(*q) - '0';
+        if (d < 10)
+            m = m * 10 + d;
+        else if (*q == '.' && !point)
+            point = q;
+        else
+            break;
+    }
+    bool ended = q == end || !(static_cast<unsigned>(static_cast<unsigned char>(*q) - '0') < 10 || (*q == '.' && !point));
+    if (ended && q - p == (point ? 1 : 0)) return 0.0f;  // no digits
+    if (!ended || m >= (1u << 24)) return read_field_number(s);
+    // Digits that a float holds exactly over a power of ten that it holds
+    // exactly: one correctly rounded division gives the correctly rounded value.
+    float v = static_cast<float>(m) / kPow10[point ? q - point - 1 : 0];
+    return neg ? -v : v;
+}
 
 // std::nearbyint in the default rounding mode (half to even), inline.
 inline double whole_even(double d) {
@@ -54,14 +82,35 @@ Text count_field(float c, size_t n);
 
 namespace qvx {
 
-// Trimming blanks without copying.
+// Trimming blanks without copying; eight characters at a time, as fields
+// are mostly blanks behind their text.
+static_assert(std::endian::native == std::endian::little, "eight characters are read as one number");
 inline std::string_view strip_right(std::string_view s) {
-    size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    size_t n = s.size();
+    while (n >= 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + n - 8, 8);
+        if (uint64_t x = w ^ kBlanks) {  // the last character that is no blank: the highest byte set
+            n -= static_cast<size_t>(__builtin_clzll(x)) / 8;
+            return s.substr(0, n);
+        }
+        n -= 8;
+    }
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
 }
 inline std::string_view strip_left(std::string_view s) {
-    size_t start = s.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string_view() : s.substr(start);
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    size_t i = 0;
+    while (i + 8 <= s.size()) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (uint64_t x = w ^ kBlanks) return s.substr(i + static_cast<size_t>(__builtin_ctzll(x)) / 8);
+        i += 8;
+    }
+    while (i < s.size() && s[i] == ' ') ++i;
+    return s.substr(i);
 }
 
 }  // namespace qvx

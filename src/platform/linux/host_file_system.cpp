@@ -14,8 +14,27 @@
 
 namespace qvx {
 
+// The files open through the file system, in a ring through the files
+// themselves, so that opening one takes no room of its own.
 struct HostFileSystem::Registry {
-    std::set<File*> files;
+    struct Link {
+        Link *prev = this, *next = this;
+        virtual ~Link() = default;
+        virtual void close_now() = 0;
+    };
+    struct Ring : Link {
+        void close_now() override {}
+    } ring;
+    void add(Link* l) {
+        l->prev = ring.prev;
+        l->next = &ring;
+        ring.prev->next = l;
+        ring.prev = l;
+    }
+    static void remove(Link* l) {
+        l->prev->next = l->next;
+        l->next->prev = l->prev;
+    }
 };
 
 namespace {
@@ -35,8 +54,10 @@ std::string parent_of(const std::string& p) {
     return (i == 0 || i == std::string::npos) ? "/" : p.substr(0, i);
 }
 
+const std::string kRoot = "/";
+
 // No empty, "." or ".." part: the parts as written name the path.
-bool plain_parts(const std::string& p) {
+bool plain_parts(std::string_view p) {
     if (p.empty() || p.back() == '/') return false;
     size_t i = 0;
     while (i <= p.size()) {
@@ -69,10 +90,18 @@ int open_error(const std::string& host, int err) {
 // The host cuts a path at a zero byte: such a path would name another file.
 bool holds_zero(std::string_view p) { return p.find('\0') != std::string_view::npos; }
 
+// Takes O_NONBLOCK off: a file that is written blocks again, which a regular
+// file never does anyway.
+void make_blocking(int fd) {
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0 && (fl & O_NONBLOCK)) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+}
+
 // The opened file is kept only when it is a regular file (and, to be written,
-// has no second name whose bytes would change with it); it then blocks again,
-// which a regular file never does anyway.
-int keep_regular(int fd, bool output, int* out) {
+// has no second name whose bytes would change with it). An input file keeps
+// O_NONBLOCK, which reading a regular file does not heed (a read that heeds it
+// after all clears it and reads again). *size: its length as it was opened.
+int keep_regular(int fd, bool output, int* out, uint64_t* size) {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         int err = errno;
@@ -83,9 +112,9 @@ int keep_regular(int fd, bool output, int* out) {
         ::close(fd);
         return kPathFileAccess;
     }
-    int fl = ::fcntl(fd, F_GETFL);
-    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (output) make_blocking(fd);
     *out = fd;
+    *size = static_cast<uint64_t>(st.st_size);
     return kOk;
 }
 
@@ -93,19 +122,19 @@ int keep_regular(int fd, bool output, int* out) {
 // A name seen to be no regular file is not opened at all: opening some
 // devices does something by itself (seen_regular: the name was just seen to
 // be a regular file itself, not a link).
-int open_input(const std::string& host, bool seen_regular, int* out) {
+int open_input(const std::string& host, bool seen_regular, int* out, uint64_t* size) {
     struct stat st;
     if (!seen_regular && ::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kPathFileAccess;
     int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return open_error(host, errno);
-    return keep_regular(fd, false, out);
+    return keep_regular(fd, false, out, size);
 }
 
 // Never through a symbolic link at the name, and never into a file that has
 // another name: a new file takes the place of such a link on Write (what it
 // led to keeps its bytes); the other modes refuse it. Truncation waits until
 // the file is known to be the right one.
-int open_output(const std::string& host, OpenMode mode, int* out) {
+int open_output(const std::string& host, OpenMode mode, int* out, uint64_t* size) {
     struct stat st;
     if (::lstat(host.c_str(), &st) == 0) {
         const bool link = S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1);
@@ -118,24 +147,27 @@ int open_output(const std::string& host, OpenMode mode, int* out) {
     if (mode == OpenMode::Append) flags |= O_APPEND;
     int fd = ::open(host.c_str(), flags, 0666);
     if (fd < 0) return open_error(host, errno);
-    if (int e = keep_regular(fd, true, out)) return e;
+    if (int e = keep_regular(fd, true, out, size)) return e;
     if (mode == OpenMode::Write && ::ftruncate(*out, 0) != 0) {
         int err = errno;
         ::close(*out);
         return error_number_from_errno(err);
     }
+    if (mode == OpenMode::Write) *size = 0;
     return kOk;
 }
 
-class HostFile : public File {
+class HostFile : public File, HostFileSystem::Registry::Link {
 public:
-    HostFile(int fd, std::shared_ptr<HostFileSystem::Registry> reg) : fd_(fd), reg_(std::move(reg)) {
-        reg_->files.insert(this);
+    HostFile(int fd, uint64_t size, std::shared_ptr<HostFileSystem::Registry> reg)
+        : fd_(fd), opened_size_(size), reg_(std::move(reg)) {
+        reg_->add(this);
     }
     ~HostFile() override {
         close();
-        reg_->files.erase(this);
+        HostFileSystem::Registry::remove(this);
     }
+    void close_now() override { close(); }
     int read(void* buf, size_t n, size_t* got) override {
         *got = 0;
         if (fd_ < 0) return kBadFileNumber;
@@ -144,11 +176,33 @@ public:
             ssize_t r = ::read(fd_, p + *got, n - *got);
             if (r < 0) {
                 if (errno == EINTR) continue;
+                if (errno == EAGAIN && blocks_again()) continue;
                 return error_number_from_errno(errno);
             }
             if (r == 0) break;
             *got += static_cast<size_t>(r);
         }
+        return kOk;
+    }
+    int read_at(uint64_t offset, void* buf, size_t n, size_t* got) override {
+        *got = 0;
+        if (fd_ < 0) return kBadFileNumber;
+        char* p = static_cast<char*>(buf);
+        while (*got < n) {
+            ssize_t r = ::pread(fd_, p + *got, n - *got, static_cast<off_t>(offset + *got));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EAGAIN && blocks_again()) continue;
+                return error_number_from_errno(errno);
+            }
+            if (r == 0) break;
+            *got += static_cast<size_t>(r);
+        }
+        return kOk;
+    }
+    int opened_length(uint64_t* len) override {
+        if (fd_ < 0) return kBadFileNumber;
+        *len = opened_size_;
         return kOk;
     }
     int write(const void* buf, size_t n) override {
@@ -214,7 +268,16 @@ public:
     void force_close() { close(); }
 
 private:
+    // A read that heeded O_NONBLOCK: the file blocks from now on.
+    bool blocks_again() {
+        if (blocking_) return false;
+        blocking_ = true;
+        make_blocking(fd_);
+        return true;
+    }
     int fd_;
+    uint64_t opened_size_;
+    bool blocking_ = false;
     std::shared_ptr<HostFileSystem::Registry> reg_;
 };
 
@@ -252,14 +315,18 @@ std::string HostFileSystem::resolve(std::string_view path) const {
 
 std::string HostFileSystem::resolve(std::string_view path, Seen* seen) const {
     *seen = Seen::Unknown;
-    std::string p(path);
-    std::replace(p.begin(), p.end(), '\\', '/');
-    std::string cur = path.starts_with('\\') ? drive_root_ : path.starts_with('/') ? "/" : cwd_;
+    const bool rooted = path.starts_with('\\') || path.starts_with('/');
+    const std::string& cur = path.starts_with('\\') ? drive_root_ : path.starts_with('/') ? kRoot : cwd_;
     // The usual case first: the path as written, or its last part in a
     // directory that exists as written (a day file that is missing).
-    std::string rel = p.starts_with('/') ? p.substr(1) : p;
-    if (plain_parts(rel)) {
-        std::string exact = join(cur, rel);
+    std::string exact;
+    exact.reserve(cur.size() + path.size() + 1);
+    exact = cur;
+    if (cur != "/") exact += '/';
+    const size_t rel_at = exact.size();
+    exact += rooted ? path.substr(1) : path;
+    std::replace(exact.begin() + static_cast<std::ptrdiff_t>(rel_at), exact.end(), '\\', '/');
+    if (plain_parts(std::string_view(exact).substr(rel_at))) {
         struct stat st;
         if (::lstat(exact.c_str(), &st) == 0) {
             if (S_ISREG(st.st_mode)) *seen = Seen::Regular;
@@ -275,6 +342,9 @@ std::string HostFileSystem::resolve(std::string_view path, Seen* seen) const {
             return exact;
         }
     }
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    std::string cur_dir = cur;
     size_t i = 0;
     while (i <= p.size()) {
         size_t j = p.find('/', i);
@@ -283,18 +353,18 @@ std::string HostFileSystem::resolve(std::string_view path, Seen* seen) const {
         i = j + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") {
-            cur = parent_of(cur);
+            cur_dir = parent_of(cur_dir);
             continue;
         }
-        std::string exact = join(cur, part);
-        if (!exists(exact)) {
+        std::string next = join(cur_dir, part);
+        if (!exists(next)) {
             // Data copied from DOS media is often lower case: match ignoring case.
-            std::string found = names_.find(cur, part);
-            if (!found.empty()) exact = join(cur, found);
+            std::string found = names_.find(cur_dir, part);
+            if (!found.empty()) next = join(cur_dir, found);
         }
-        cur = exact;
+        cur_dir = next;
     }
-    return cur;
+    return cur_dir;
 }
 
 std::string HostFileSystem::parent_dir(const std::string& host) { return parent_of(host); }
@@ -383,15 +453,16 @@ int HostFileSystem::open(std::string_view path, OpenMode mode, std::unique_ptr<F
     Seen seen;
     std::string host = resolve(path, &seen);
     int fd = -1;
+    uint64_t size = 0;
     if (mode == OpenMode::Read) {
         // A day without orders costs no more than the look-up that found it missing.
         if (seen == Seen::Missing) return kFileNotFound;
-        if (int e = open_input(host, seen == Seen::Regular, &fd)) return e;
+        if (int e = open_input(host, seen == Seen::Regular, &fd, &size)) return e;
     } else {
         changed_dir_of(host);  // the file may be created
-        if (int e = open_output(host, mode, &fd)) return e;
+        if (int e = open_output(host, mode, &fd, &size)) return e;
     }
-    *out = std::make_unique<HostFile>(fd, open_files_);
+    *out = std::make_unique<HostFile>(fd, size, open_files_);
     return kOk;
 }
 
@@ -416,7 +487,8 @@ int HostFileSystem::rename(std::string_view from, std::string_view to) {
 }
 
 void HostFileSystem::close_all() {
-    for (File* f : std::vector<File*>(open_files_->files.begin(), open_files_->files.end())) f->close();
+    Registry::Link& ring = open_files_->ring;
+    for (Registry::Link* l = ring.next; l != &ring; l = l->next) l->close_now();
 }
 
 }  // namespace qvx

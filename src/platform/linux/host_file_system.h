@@ -2,7 +2,6 @@
 // directory that the program keeps itself (the process directory is not changed).
 #pragma once
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/file_system.h"
