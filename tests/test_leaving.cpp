@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "core/app.h"
 #include "engine/error_recovery.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/keyboard.h"
 #include "settings/leaving.h"

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app.h"
 #include "core/text.h"
 #include "engine/error_recovery.h"
 #include "engine/start_run.h"
+#include "frame/app.h"
 #include "headless.h"
 #include "platform/linux/signals.h"
 #include "screen/file_picker.h"

@@ -1,10 +1,10 @@
 // Order reading and dispatch: the walk over a day file's order area.
 #include "engine/order_reading.h"
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "engine/customer_summary.h"
 #include "engine/status_panel.h"
+#include "frame/app.h"
 #include "reports/invoice.h"
 #include "reports/labels.h"
 #include "reports/order_statistics.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/app.h"
 #include "engine/status_panel.h"
+#include "frame/app.h"
 
 namespace qvx {
 

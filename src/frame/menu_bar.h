@@ -1,6 +1,6 @@
 // The function-key menu bar on row 24.
 #pragma once
-#include "core/app.h"
+#include "frame/app.h"
 
 namespace qvx {
 

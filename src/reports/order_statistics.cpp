@@ -1,10 +1,10 @@
 // Counting one order into the seller and run statistics.
 #include "reports/order_statistics.h"
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
 #include "engine/status_panel.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
 #include "screen/print.h"
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstring>
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
 #include "engine/report_output.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"

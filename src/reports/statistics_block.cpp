@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
 #include "engine/report_output.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
 
 namespace qvx {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/app.h"
+#include "frame/app.h"
 
 namespace qvx {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/app.h"
+#include "frame/app.h"
 
 namespace qvx {
 
