@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "engine/error_recovery.h"
 #include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/error_recovery.h"
 #include "screen/keyboard.h"
 #include "settings/leaving.h"
 #include "settings/session_file.h"

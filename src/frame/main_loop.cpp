@@ -2,8 +2,8 @@
 #include "frame/main_loop.h"
 
 #include "engine/start_run.h"
-#include "frame/menu_bar.h"
 #include "screen/keyboard.h"
+#include "screen/menu_bar.h"
 #include "settings/dates_screen.h"
 #include "settings/file_viewer.h"
 #include "settings/leaving.h"

@@ -7,7 +7,7 @@
 #include "core/constants.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
-#include "settings/replacement_table.h"
+#include "screen/replacement_table.h"
 
 namespace qvx {
 

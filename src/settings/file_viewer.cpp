@@ -6,8 +6,8 @@
 
 #include "core/constants.h"
 #include "core/line_reader.h"
-#include "engine/error_recovery.h"
 #include "frame/main_screen.h"
+#include "screen/error_recovery.h"
 #include "screen/file_picker.h"
 #include "screen/print.h"
 #include "settings/seller.h"

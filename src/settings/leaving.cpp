@@ -3,9 +3,9 @@
 
 #include <system_error>
 
-#include "engine/error_recovery.h"
 #include "frame/main_screen.h"
 #include "reports/logo_panels.h"
+#include "screen/error_recovery.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/print.h"

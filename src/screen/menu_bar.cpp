@@ -1,5 +1,5 @@
 // The function-key menu bar on row 24.
-#include "frame/menu_bar.h"
+#include "screen/menu_bar.h"
 
 #include "screen/print.h"
 

@@ -1,5 +1,5 @@
 // Error recovery: report once, retry paced with the clock running, TAB skips.
-#include "engine/error_recovery.h"
+#include "screen/error_recovery.h"
 
 #include "core/constants.h"
 #include "core/number.h"
