@@ -5,10 +5,10 @@
 #include <cerrno>
 
 #include "frame/app.h"
+#include "frame/leaving.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/error_recovery.h"
 #include "screen/keyboard.h"
-#include "settings/leaving.h"
 #include "settings/session_file.h"
 
 using namespace qvx;

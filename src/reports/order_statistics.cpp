@@ -3,9 +3,9 @@
 
 #include "core/constants.h"
 #include "core/number.h"
-#include "engine/status_panel.h"
 #include "frame/app.h"
 #include "reports/report_numbers.h"
+#include "reports/status_panel.h"
 #include "screen/print.h"
 
 namespace qvx {

@@ -1,6 +1,6 @@
 // The VIEW screen: a file picked in browse mode shown 15 lines a page; the
 // screen and the current directory are put back afterwards.
-#include "settings/file_viewer.h"
+#include "frame/file_viewer.h"
 
 #include <memory>
 

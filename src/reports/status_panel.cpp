@@ -1,5 +1,5 @@
 // Drawing and filling the STATUS panel.
-#include "engine/status_panel.h"
+#include "reports/status_panel.h"
 
 #include "frame/app.h"
 #include "reports/statistics_block.h"
