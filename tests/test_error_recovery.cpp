@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/constants.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/error_recovery.h"
 #include "screen/keyboard.h"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/constants.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/line_editor.h"
 #include "screen/replacement_table.h"

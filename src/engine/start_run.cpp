@@ -6,6 +6,7 @@
 #include "core/number.h"
 #include "engine/customer_summary.h"
 #include "engine/order_reading.h"
+#include "frame/app.h"
 #include "reports/picking_report.h"
 #include "reports/report_output.h"
 #include "reports/statistics_block.h"

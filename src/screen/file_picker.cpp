@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "frame/app.h"
 #include "screen/error_recovery.h"
 #include "screen/keyboard.h"
 #include "screen/menu_bar.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/constants.h"
+#include "frame/app.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
 #include "screen/replacement_table.h"

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/line_reader.h"
+#include "frame/app.h"
 #include "screen/error_recovery.h"
 
 namespace qvx {

@@ -3,6 +3,7 @@
 
 #include "core/constants.h"
 #include "core/number.h"
+#include "frame/app.h"
 #include "screen/dates.h"
 #include "screen/error_recovery.h"
 
