@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
-#include "engine/report_output.h"
+#include "frame/app.h"
 #include "reports/picking_report.h"
 #include "reports/report_numbers.h"
+#include "reports/report_output.h"
 #include "reports/statistics_block.h"
 #include "screen/print.h"
 

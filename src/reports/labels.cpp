@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/app.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
 #include "screen/print.h"
 

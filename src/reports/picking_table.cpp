@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app.h"
-#include "engine/report_output.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
+#include "reports/report_output.h"
 
 namespace qvx {
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "frame/app.h"
+
 namespace qvx {
 
 void print_at(ScreenGrid& grid, int row, int col, int attr, std::string_view text) {
@@ -15,6 +17,10 @@ void print_at(ScreenGrid& grid, int row, int col, int attr, std::string_view tex
     size_t n = static_cast<size_t>(to - from);
     std::memcpy(grid.ch.data() + pos + from, text.data() + from, n);
     std::memset(grid.attr.data() + pos + from, static_cast<uint8_t>(attr), n);
+}
+
+void print_at(App& app, int row, int col, int attr, std::string_view text) {
+    print_at(app.screen, row, col, attr, text);
 }
 
 void draw_frame(App& app, int top, int left, int height, int width, int style) {
