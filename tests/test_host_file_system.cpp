@@ -141,3 +141,43 @@ TEST(HostFileSystem, FilesToBeWrittenAreNeverReachedThroughALink) {
         }
     }
 }
+
+TEST(HostFileSystem, RangesWrittenInOneCallAndPositionedReads) {
+    // Ranges of every size, empty ones among them, and more of them than one
+    // call takes; through the host file system and through the fake one,
+    // whose files write range by range.
+    std::vector<std::string> parts;
+    for (int i = 0; i < 600; ++i) parts.push_back(std::string(static_cast<size_t>(i % 7 == 0 ? 0 : i % 97), char('a' + i % 26)));
+    std::vector<File::Range> ranges;
+    std::string expected = "HEAD";
+    for (const std::string& p : parts) {
+        ranges.push_back({p.data(), p.size()});
+        expected += p;
+    }
+    FakePlatform fp;
+    for (FileSystem* f : {static_cast<FileSystem*>(&fp.fs.host()), static_cast<FileSystem*>(&fp.fs)}) {
+        fp.dir.write("PICK.PIK", "HEADold bytes beyond");
+        std::unique_ptr<File> file;
+        ASSERT_EQ(f->open("PICK.PIK", OpenMode::ReadWrite, &file), 0);
+        uint64_t len = 0;
+        ASSERT_EQ(file->opened_length(&len), 0);
+        EXPECT_EQ(len, 20u);
+        ASSERT_EQ(file->write_ranges_at(4, ranges.data(), ranges.size()), 0);
+        ASSERT_EQ(file->truncate(expected.size()), 0);
+        std::string back(expected.size(), '\0');
+        size_t got = 0;
+        ASSERT_EQ(file->read_at(0, back.data(), back.size() + 10, &got), 0);
+        EXPECT_EQ(got, expected.size());
+        EXPECT_EQ(back, expected);
+        file->close();
+        EXPECT_EQ(fp.dir.read("PICK.PIK"), expected);
+    }
+    // A disk that fills half way: the bytes that fit are written, the rest is a failure.
+    fp.dir.write("PICK.PIK", "");
+    fp.fs.set_room(1000);
+    std::unique_ptr<File> file;
+    ASSERT_EQ(fp.fs.open("PICK.PIK", OpenMode::ReadWrite, &file), 0);
+    EXPECT_EQ(file->write_ranges_at(0, ranges.data(), ranges.size()), kDiskFull);
+    file->close();
+    EXPECT_EQ(fp.dir.read("PICK.PIK"), expected.substr(4, 1000));
+}

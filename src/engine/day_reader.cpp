@@ -17,11 +17,16 @@ const char* find_line_end(const char* p, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (hits) return p + i + __builtin_ctz(static_cast<unsigned>(hits));
+    auto ends = [&](size_t at) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    };
+    for (; i + 32 <= n; i += 32) {
+        unsigned hits = ends(i) | ends(i + 16) << 16;
+        if (hits) return p + i + __builtin_ctz(hits);
     }
+    for (; i + 16 <= n; i += 16)
+        if (unsigned hits = ends(i)) return p + i + __builtin_ctz(hits);
 #endif
     for (; i < n; ++i)
         if (p[i] == '\r' || p[i] == '\n') return p + i;
@@ -98,6 +103,35 @@ int DayReader::read_line(Text* line) {
 }
 
 int DayReader::read_line(std::string_view* line) {
+    // The usual line: in the block, of a length the reader keeps whole, with
+    // its end and the byte after it in the block as well.
+    if (have_length_ && pos_ >= buf_start_ && !(have_scan_ && pos_ >= scan_from_ && pos_ < scan_end_) &&
+        is_open()) {
+        uint64_t lim = std::min(buf_start_ + buf_len_, length_);
+        if (pos_ < lim) {
+            const char* b = buf_.data() + (pos_ - buf_start_);
+            size_t avail = static_cast<size_t>(lim - pos_);
+            const char* hit = have_last_ && pos_ == last_from_ && last_term_ > 0 && last_end_ - pos_ <= kMaxLine
+                                  ? b + (last_end_ - pos_)
+                                  : find_line_end(b, std::min(avail, kMaxLine + 1));
+            if (hit && static_cast<size_t>(hit - b) + 1 < avail) {
+                size_t n = static_cast<size_t>(hit - b);
+                uint64_t term = *hit == '\r' && hit[1] == '\n' ? 2 : 1;
+                *line = std::string_view(b, n);
+                have_last_ = true;
+                last_from_ = pos_;
+                last_end_ = pos_ + n;
+                last_term_ = term;
+                pos_ += n + term;
+                line_cut_ = false;
+                return kOk;
+            }
+        }
+    }
+    return read_any_line(line);
+}
+
+int DayReader::read_any_line(std::string_view* line) {
     if (!is_open()) return kBadFileNumber;
     uint64_t len;
     if (int e = length(&len)) return e;

@@ -37,6 +37,7 @@ public:
 
 private:
     int load(uint64_t offset);  // block starting at offset
+    int read_any_line(std::string_view* line);  // read_line for every case
     int byte_at(uint64_t at, char* c, bool* end);
 
     std::unique_ptr<File> file_;

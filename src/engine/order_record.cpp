@@ -14,6 +14,8 @@ namespace {
 // The 1-based position in markers where the entry's first two characters
 // first occur, 0 when they do not (is_comment_entry's test, for both limits).
 int marker_position(std::string_view entry, std::string_view markers) {
+    // Most entries begin with a character that no marker pair begins with.
+    if (!entry.empty() && markers.find(entry[0]) == std::string_view::npos) return 0;
     if (entry.size() < 2) {
         size_t at = markers.find(entry.substr(0, 2));
         return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
@@ -24,11 +26,6 @@ int marker_position(std::string_view entry, std::string_view markers) {
 }
 
 }  // namespace
-
-std::string_view OrderRecord::entry(int e) const {
-    if (e >= 1 && e <= item_lines) return items[e - 1];
-    return blank_item_entry();
-}
 
 void OrderRecord::read_values() {
     used = -1;

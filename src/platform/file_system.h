@@ -56,6 +56,17 @@ public:
         if (int e = seek(offset)) return e;
         return write(buf, n);
     }
+    // Writes the ranges one after the other from offset on, as write_at
+    // each would (a file system may do it in one call).
+    struct Range {
+        const void* data;
+        size_t size;
+    };
+    virtual int write_ranges_at(uint64_t offset, const Range* ranges, size_t count) {
+        for (size_t i = 0; i < count; offset += ranges[i].size, ++i)
+            if (int e = write_at(offset, ranges[i].data, ranges[i].size)) return e;
+        return kOk;
+    }
     // Reads up to n bytes at offset (the position is then unspecified).
     virtual int read_at(uint64_t offset, void* buf, size_t n, size_t* got) {
         *got = 0;

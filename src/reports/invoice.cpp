@@ -81,6 +81,11 @@ struct Locality {
     }
 };
 
+// A line of blanks and its line end.
+constexpr std::string_view kBlankLine =
+    "                                                                               \r\n";
+static_assert(kBlankLine.size() == InvoicePage::kWidth + 2);
+
 // One item line of a page: lead blanks and the text, at most 80 characters, and the line end.
 char* item_line(char* p, size_t lead, std::string_view text) {
     lead = std::min<size_t>(lead, 80);
@@ -130,13 +135,20 @@ size_t build_item_lines(char* block, const OrderRecord& o, int p, bool* shown) {
         uint8_t mark = o.mark(e);
         std::string_view entry = o.entry(e);
         if (!(mark & kEntryUsed)) {
-            at = item_line(at, InvoicePage::kWidth, {});
-        } else if (mark & kInvoiceComment) {
-            at = item_line(at, 3, entry.substr(0, 74));
-            *shown = true;
+            std::memcpy(at, kBlankLine.data(), kBlankLine.size());
+            at += kBlankLine.size();
+            continue;
+        }
+        *shown = true;
+        size_t lead = mark & kInvoiceComment ? 3 : 7, width = mark & kInvoiceComment ? 74 : 66;
+        if (entry.size() >= width) {  // a whole entry: lines of one length each
+            std::memcpy(at, "       ", 7);
+            if (lead == 3) std::memcpy(at + 3, entry.data(), 74);
+            else std::memcpy(at + 7, entry.data(), 66);
+            std::memcpy(at + lead + width, "\r\n", 2);
+            at += lead + width + 2;
         } else {
-            at = item_line(at, 7, entry.substr(0, 66));
-            *shown = true;
+            at = item_line(at, lead, entry.substr(0, width));
         }
     }
     return static_cast<size_t>(at - block);

@@ -79,10 +79,17 @@ void accumulate_picking_lines(App& app) {
     for (int k = 0; k < n; ++k) {
         std::string_view entry = o.entry(k + 1);
         char* line = lines[k].data();
-        char* p = put_padded(line, part(entry, entry_field::code), 12);
-        p = put_padded(p, "  ", 2);
-        put_padded(p, part(entry, entry_field::description), 22);
-        put_padded(line + 46, part(entry, entry_field::price), 8);
+        if (entry.size() >= 51) {  // a whole entry: the fields at their columns
+            std::memcpy(line, entry.data(), 12);
+            std::memcpy(line + 12, "  ", 2);
+            std::memcpy(line + 14, entry.data() + 14, 22);
+            std::memcpy(line + 46, entry.data() + 43, 8);
+        } else {
+            char* p = put_padded(line, part(entry, entry_field::code), 12);
+            p = put_padded(p, "  ", 2);
+            put_padded(p, part(entry, entry_field::description), 22);
+            put_padded(line + 46, part(entry, entry_field::price), 8);
+        }
         hashes[k] = PickingTable::key_hash(key_code(line), key_price(line));
         table.prefetch_slot(hashes[k]);
     }

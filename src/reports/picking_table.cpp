@@ -141,7 +141,9 @@ void PickingTable::prefetch_line(uint32_t hash) const {
     if (!v) return;
     uint64_t i = (v & 0xFFFFFFFFu) - 1;
     const Page* pg = i / kPageLines < pages_.size() ? pages_[i / kPageLines].get() : nullptr;
-    if (pg) __builtin_prefetch(pg->bytes.data() + (i % kPageLines) * kLineBytes);
+    if (!pg) return;
+    __builtin_prefetch(pg->bytes.data() + (i % kPageLines) * kLineBytes);
+    __builtin_prefetch(&pg->figures[i % kPageLines]);
 }
 
 const char* PickingTable::line(uint64_t i) const {
@@ -282,45 +284,90 @@ void PickingTable::shed() {
     std::vector<Undo>().swap(undo_);
 }
 
+namespace {
+
+// Writes of bytes that follow each other in the file, gathered into one
+// positioned write of several ranges.
+class GatheredWrite {
+public:
+    explicit GatheredWrite(File& f) : f_(f) {}
+    int add(uint64_t at, const char* p, size_t n) {
+        if (count_ > 0 && (at != end_ || count_ == kMost))
+            if (int e = flush()) return e;
+        if (count_ == 0) start_ = end_ = at;
+        ranges_[count_++] = {p, n};
+        end_ += n;
+        return kOk;
+    }
+    int flush() {
+        if (count_ == 0) return kOk;
+        size_t n = count_;
+        count_ = 0;
+        return f_.write_ranges_at(start_, ranges_, n);
+    }
+
+private:
+    static constexpr size_t kMost = 256;
+    File& f_;
+    File::Range ranges_[kMost];
+    size_t count_ = 0;
+    uint64_t start_ = 0, end_ = 0;
+};
+
+}  // namespace
+
 int PickingTable::write_changes(File& f, uint64_t old_length) {
     uint64_t len = 0;
     if (int e = f.length(&len)) return e;
     if (len > old_length)  // the remains of a write-out that could not be put back
         if (int e = f.truncate(old_length)) return e;
-    auto write_at = [&](uint64_t at, const char* p, size_t n) { return f.write_at(at, p, n); };
+    GatheredWrite out(f);
     if (!header_.empty())
-        if (int e = write_at(0, header_.data(), header_.size())) return e;
+        if (int e = out.add(0, header_.data(), header_.size())) return e;
     // The lines added since the last write-out, page by page, then the block:
     // the part of the file that a failure cuts off again.
     for (uint64_t i = disk_lines_; i < lines_;) {
         uint64_t p = i / kPageLines, end = std::min<uint64_t>(lines_, (p + 1) * kPageLines);
         const char* from = pages_[p]->bytes.data() + (i % kPageLines) * kLineBytes;
-        if (int e = write_at(kFirstLine + i * kLineBytes, from, (end - i) * kLineBytes)) return e;
+        if (int e = out.add(kFirstLine + i * kLineBytes, from, (end - i) * kLineBytes)) return e;
         i = end;
     }
     if (!block_.empty())
-        if (int e = write_at(kFirstLine + lines_ * kLineBytes, block_.data(), block_.size())) return e;
+        if (int e = out.add(kFirstLine + lines_ * kLineBytes, block_.data(), block_.size())) return e;
+    if (int e = out.flush()) return e;
     return write_changed_lines(f);
 }
 
 int PickingTable::write_changed_lines(File& f) {
-    // Runs of changed lines on one page, in file order as their bits give
-    // them; near ones are joined (a line between is written as it is on disk).
-    constexpr uint64_t kJoin = 32;
+    // Runs of changed lines in file order, as their bits give them; near ones
+    // are joined, the lines between written as they are on disk, as long as
+    // their pages are in memory. A write costs as much as some thousand bytes.
+    constexpr uint64_t kJoin = 64;
+    GatheredWrite out(f);
     bool open = false;
     uint64_t first = 0, last = 0;
-    auto flush = [&]() -> int {
+    auto flush_run = [&]() -> int {
         if (!open) return kOk;
         open = false;
-        const char* from = pages_[first / kPageLines]->bytes.data() + (first % kPageLines) * kLineBytes;
-        return f.write_at(kFirstLine + first * kLineBytes, from, (last - first + 1) * kLineBytes);
+        for (uint64_t i = first; i <= last;) {
+            uint64_t p = i / kPageLines, end = std::min<uint64_t>(last + 1, (p + 1) * kPageLines);
+            const char* from = pages_[p]->bytes.data() + (i % kPageLines) * kLineBytes;
+            if (int e = out.add(kFirstLine + i * kLineBytes, from, (end - i) * kLineBytes)) return e;
+            i = end;
+        }
+        return kOk;
+    };
+    auto resident_between = [&](uint64_t a, uint64_t b) {
+        for (uint64_t p = a / kPageLines + 1; p <= b / kPageLines; ++p)
+            if (p >= pages_.size() || !pages_[p]) return false;
+        return true;
     };
     if (changed_.empty()) return kOk;
     for (size_t w = 0; w < changed_bits_.size(); ++w) {
         for (uint64_t bits = changed_bits_[w]; bits; bits &= bits - 1) {
             uint64_t line = w * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
-            if (open && (line / kPageLines != first / kPageLines || line - last > kJoin))
-                if (int e = flush()) return e;
+            if (open && (line - last > kJoin || !resident_between(last, line)))
+                if (int e = flush_run()) return e;
             if (!open) {
                 open = true;
                 first = line;
@@ -328,7 +375,8 @@ int PickingTable::write_changed_lines(File& f) {
             last = line;
         }
     }
-    return flush();
+    if (int e = flush_run()) return e;
+    return out.flush();
 }
 
 }  // namespace qvx

@@ -11,6 +11,9 @@
 
 namespace qvx {
 
+// Blanks are found eight characters at a time, read as one number.
+static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
+
 // The value of a stored field, exactly as read_field gives it; the general
 // reading, and the fields as stored (up to nine digits and points) inline.
 float read_field_number(std::string_view s);
@@ -84,7 +87,6 @@ namespace qvx {
 
 // Trimming blanks without copying; eight characters at a time, as fields
 // are mostly blanks behind their text.
-static_assert(std::endian::native == std::endian::little, "eight characters are read as one number");
 inline std::string_view strip_right(std::string_view s) {
     constexpr uint64_t kBlanks = 0x2020202020202020ull;
     size_t n = s.size();

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,6 +231,39 @@ public:
                 return error_number_from_errno(errno);
             }
             done += static_cast<size_t>(r);
+        }
+        return kOk;
+    }
+    int write_ranges_at(uint64_t offset, const Range* ranges, size_t count) override {
+        if (fd_ < 0) return kBadFileNumber;
+        constexpr size_t kMost = 256;  // well below IOV_MAX
+        iovec iov[kMost];
+        size_t next = 0, skip = 0;  // the first range not written whole, and its bytes written
+        while (next < count) {
+            int n = 0;
+            for (size_t i = next; i < count && n < static_cast<int>(kMost); ++i, ++n) {
+                size_t from = i == next ? skip : 0;
+                iov[n] = {const_cast<char*>(static_cast<const char*>(ranges[i].data)) + from, ranges[i].size - from};
+            }
+            ssize_t r = ::pwritev(fd_, iov, n, static_cast<off_t>(offset));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return error_number_from_errno(errno);
+            }
+            if (r == 0 && iov[0].iov_len > 0) return kDeviceIoError;
+            offset += static_cast<uint64_t>(r);
+            for (size_t left = static_cast<size_t>(r); next < count && left > 0;) {
+                size_t rest = ranges[next].size - skip;
+                if (left < rest) {
+                    skip += left;
+                    left = 0;
+                } else {
+                    left -= rest;
+                    ++next;
+                    skip = 0;
+                }
+            }
+            while (next < count && ranges[next].size == 0) ++next;
         }
         return kOk;
     }
