@@ -11,7 +11,11 @@ struct App;
 struct ErrorRecovery {
     int state = 0;       // 0 none reported, 1 reported and retrying, 2 cancelled
     bool armed = false;  // off only while leaving the program or in a shell
+    int passes = 0;      // passes through the handler so far: every one waits for a key
 };
+
+// The pause between two attempts of a failing operation, waiting for TAB.
+inline constexpr int kRetryPauseMs = 100;
 
 // One pass of the handler for a failure with the given error number. Returns
 // true to retry the operation, false when the user cancelled it with TAB.
