@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace qvx {
 
 struct App;
@@ -30,6 +32,19 @@ bool guarded(App& app, Op&& op) {
         if (e == 0) return true;
         if (!handle_error(app, e)) return false;
     }
+}
+
+// A look-up (of a name, a directory's entries) for which finding nothing is
+// an answer: any other failure goes through the handler. Its last result,
+// which after a cancel is the error given up on.
+template <class Op>
+int guarded_lookup(App& app, Op&& op) {
+    int e = 0;
+    guarded(app, [&] {
+        e = op();
+        return is_missing(e) ? 0 : e;
+    });
+    return e;
 }
 
 // Sets the error state to 0 and arms the handler (the menu bar does this).

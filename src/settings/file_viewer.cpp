@@ -28,7 +28,8 @@ void clear_rows(App& app, int from, int to) {
 bool is_plain_file(App& app, const Text& name) {
     uint8_t attr = 0;
     if (name.empty() || !is_local_name(name)) return false;
-    return app.platform.fs.attributes(name, &attr) == kOk && !(attr & kAttrDirectory);
+    return guarded_lookup(app, [&] { return app.platform.fs.attributes(name, &attr); }) == kOk &&
+           !(attr & kAttrDirectory);
 }
 
 void show_message(App& app, std::string_view text) {
