@@ -1,8 +1,8 @@
 // Fuzz target: the VIEW screen paging through any file, answered by any keys.
 //   byte 0: how many key bytes follow (a zero byte and the next one make an
 //   extended key); the rest is the file viewed
+#include "frame/file_viewer.h"
 #include "fuzz_support.h"
-#include "settings/file_viewer.h"
 
 using namespace qvx;
 using namespace std::string_literals;

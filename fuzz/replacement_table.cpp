@@ -4,7 +4,7 @@
 //   then one byte per key (F4-F8); then the field text (width bytes); the
 //   rest is the table file
 #include "fuzz_support.h"
-#include "settings/replacement_table.h"
+#include "screen/replacement_table.h"
 
 using namespace qvx;
 

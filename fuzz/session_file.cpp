@@ -1,8 +1,8 @@
 // Fuzz target: the session file the main program leaves, read as at start-up
 // (logon record, seller, session start) with two seller files in the
 // directory, then the names derived from it and the session summary.
-#include "engine/report_output.h"
 #include "fuzz_support.h"
+#include "reports/report_output.h"
 #include "settings/session_file.h"
 
 using namespace qvx;

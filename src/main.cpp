@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app.h"
+#include "frame/app.h"
 #include "frame/start_up.h"
 #include "platform/linux/linux_platform.h"
 

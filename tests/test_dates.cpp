@@ -1,7 +1,7 @@
 // Date checks and order number keys.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/dates.h"
 

@@ -1,7 +1,7 @@
 // The DATES screen: which field follows which key, and when an entry is stored.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/keyboard.h"
 #include "settings/dates_screen.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
 #include "core/text.h"
 #include "engine/order_record.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/output_naming.h"
 

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/constants.h"
-#include "engine/error_recovery.h"
-#include "frame/menu_bar.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/error_recovery.h"
 #include "screen/keyboard.h"
+#include "screen/menu_bar.h"
 #include "screen/print.h"
 
 using namespace qvx;

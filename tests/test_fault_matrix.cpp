@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "core/constants.h"
-#include "engine/error_recovery.h"
+#include "screen/error_recovery.h"
 #include "frame/start_up.h"
 #include "screen/keyboard.h"
 #include "test_engine_support.h"

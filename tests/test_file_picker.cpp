@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/file_picker.h"
 

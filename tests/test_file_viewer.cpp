@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/constants.h"
+#include "frame/file_viewer.h"
 #include "platform/fake/fake_platform.h"
-#include "settings/file_viewer.h"
 
 using namespace qvx;
 using namespace std::string_literals;

@@ -4,14 +4,14 @@
 
 #include <vector>
 
+#include "frame/logo_panels.h"
 #include "frame/main_loop.h"
 #include "frame/main_screen.h"
-#include "frame/menu_bar.h"
 #include "frame/start_up.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/cp437.h"
-#include "reports/logo_panels.h"
 #include "screen/keyboard.h"
+#include "screen/menu_bar.h"
 #include "screen/print.h"
 
 using namespace qvx;

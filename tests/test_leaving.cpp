@@ -4,11 +4,11 @@
 
 #include <cerrno>
 
-#include "core/app.h"
-#include "engine/error_recovery.h"
+#include "frame/app.h"
+#include "frame/leaving.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/error_recovery.h"
 #include "screen/keyboard.h"
-#include "settings/leaving.h"
 #include "settings/session_file.h"
 
 using namespace qvx;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/constants.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"

@@ -1,6 +1,7 @@
 // Names derived from the seller file and the dates, and clearing old reports.
 #include <gtest/gtest.h>
 
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/output_naming.h"
 

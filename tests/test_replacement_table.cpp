@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 
 #include "core/constants.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/line_editor.h"
-#include "settings/replacement_table.h"
+#include "screen/replacement_table.h"
 
 using namespace qvx;
 using namespace std::string_literals;

@@ -1,7 +1,7 @@
 // The REPORTS screen: switches, the search string and the STATUS rule.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/keyboard.h"
 #include "settings/report_selection.h"

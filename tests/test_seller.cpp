@@ -1,9 +1,9 @@
 // The seller header, the SELLER screen and the output directory rules.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
-#include "engine/error_recovery.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/error_recovery.h"
 #include "screen/keyboard.h"
 #include "settings/seller.h"
 

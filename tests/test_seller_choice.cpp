@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/start_run.h"
-#include "settings/file_viewer.h"
-#include "settings/leaving.h"
+#include "frame/file_viewer.h"
+#include "frame/leaving.h"
 #include "settings/seller.h"
 #include "settings/session_file.h"
 #include "test_engine_support.h"

@@ -2,9 +2,9 @@
 // missing, short, long or garbled file.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
-#include "engine/error_recovery.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/error_recovery.h"
 #include "settings/session_file.h"
 
 using namespace qvx;

@@ -1,7 +1,7 @@
 // The settings panels: every value at its place and width, in the highlight.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/print.h"
 #include "settings/settings_panels.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app.h"
 #include "core/text.h"
-#include "engine/error_recovery.h"
 #include "engine/start_run.h"
+#include "frame/app.h"
 #include "headless.h"
 #include "platform/linux/signals.h"
+#include "screen/error_recovery.h"
 #include "screen/file_picker.h"
 #include "settings/output_naming.h"
 #include "settings/seller.h"

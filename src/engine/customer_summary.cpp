@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdio>
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
-#include "engine/report_output.h"
+#include "frame/app.h"
 #include "reports/picking_report.h"
 #include "reports/report_numbers.h"
+#include "reports/report_output.h"
 #include "reports/statistics_block.h"
 #include "screen/print.h"
 

@@ -1,14 +1,14 @@
 // Order reading and dispatch: the walk over a day file's order area.
 #include "engine/order_reading.h"
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "engine/customer_summary.h"
-#include "engine/status_panel.h"
+#include "frame/app.h"
 #include "reports/invoice.h"
 #include "reports/labels.h"
 #include "reports/order_statistics.h"
 #include "reports/picking_report.h"
+#include "reports/status_panel.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
 #include "settings/output_naming.h"

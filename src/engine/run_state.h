@@ -6,9 +6,9 @@
 #include "core/text.h"
 #include "engine/day_reader.h"
 #include "engine/order_record.h"
-#include "engine/report_output.h"
 #include "reports/invoice.h"
 #include "reports/order_statistics.h"
+#include "reports/report_output.h"
 
 namespace qvx {
 

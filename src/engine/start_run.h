@@ -2,9 +2,11 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
+#include "core/text.h"
 
 namespace qvx {
+
+struct App;
 
 void run_start(App& app);
 

@@ -2,11 +2,11 @@
 #include "frame/main_loop.h"
 
 #include "engine/start_run.h"
-#include "frame/menu_bar.h"
+#include "frame/file_viewer.h"
+#include "frame/leaving.h"
 #include "screen/keyboard.h"
+#include "screen/menu_bar.h"
 #include "settings/dates_screen.h"
-#include "settings/file_viewer.h"
-#include "settings/leaving.h"
 #include "settings/report_selection.h"
 #include "settings/seller.h"
 

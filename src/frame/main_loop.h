@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/app.h"
+#include "frame/app.h"
 
 namespace qvx {
 

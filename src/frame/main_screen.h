@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
+#include "frame/app.h"
 
 namespace qvx {
 

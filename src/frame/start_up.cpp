@@ -3,10 +3,10 @@
 
 #include "core/constants.h"
 #include "core/number.h"
+#include "frame/logo_panels.h"
 #include "frame/main_loop.h"
 #include "frame/main_screen.h"
-#include "frame/menu_bar.h"
-#include "reports/logo_panels.h"
+#include "screen/menu_bar.h"
 #include "screen/print.h"
 #include "settings/session_file.h"
 

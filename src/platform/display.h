@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/screen_grid.h"
+#include "platform/screen_grid.h"
 
 namespace qvx {
 

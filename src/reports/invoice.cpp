@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
 #include "screen/print.h"
 

@@ -1,7 +1,7 @@
 // Building and appending a shipping label.
 #include "reports/labels.h"
 
-#include "core/app.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
 #include "screen/print.h"
 

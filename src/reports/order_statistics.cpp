@@ -1,11 +1,11 @@
 // Counting one order into the seller and run statistics.
 #include "reports/order_statistics.h"
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
-#include "engine/status_panel.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
+#include "reports/status_panel.h"
 #include "screen/print.h"
 
 namespace qvx {

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstring>
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
-#include "engine/report_output.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
+#include "reports/report_output.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
 

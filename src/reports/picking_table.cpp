@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app.h"
-#include "engine/report_output.h"
+#include "frame/app.h"
+#include "reports/report_output.h"
 
 namespace qvx {
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
-#include "engine/report_output.h"
+#include "frame/app.h"
 #include "reports/report_numbers.h"
+#include "reports/report_output.h"
 
 namespace qvx {
 

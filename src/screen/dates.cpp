@@ -2,6 +2,7 @@
 #include "screen/dates.h"
 
 #include "core/number.h"
+#include "frame/app.h"
 
 namespace qvx {
 

@@ -2,9 +2,11 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
+#include "core/text.h"
 
 namespace qvx {
+
+struct App;
 
 // Pulls each part of a typed date into range and keeps the range in order
 // (field 1 starting date, 2 ending date). Never empty.

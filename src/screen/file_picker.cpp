@@ -6,9 +6,10 @@
 
 #include <algorithm>
 
-#include "engine/error_recovery.h"
-#include "frame/menu_bar.h"
+#include "frame/app.h"
+#include "screen/error_recovery.h"
 #include "screen/keyboard.h"
+#include "screen/menu_bar.h"
 #include "screen/print.h"
 
 namespace qvx {

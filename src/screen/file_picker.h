@@ -2,9 +2,11 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
+#include "core/text.h"
 
 namespace qvx {
+
+struct App;
 
 // Returns the chosen name without trailing blanks, or empty text.
 Text pick_file(App& app, std::string_view extension, int list_mode);

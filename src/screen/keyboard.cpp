@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/number.h"
+#include "frame/app.h"
 #include "screen/print.h"
 
 namespace qvx {

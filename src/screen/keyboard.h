@@ -3,9 +3,11 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
+#include "core/text.h"
 
 namespace qvx {
+
+struct App;
 
 // Scan characters of the extended keys.
 namespace scan {

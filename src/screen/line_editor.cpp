@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "core/constants.h"
+#include "frame/app.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
-#include "settings/replacement_table.h"
+#include "screen/replacement_table.h"
 
 namespace qvx {
 

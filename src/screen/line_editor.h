@@ -2,9 +2,11 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
+#include "core/text.h"
 
 namespace qvx {
+
+struct App;
 
 // Edits a fixed-width field in place and returns its text, left-justified.
 Text edit_field(App& app, int row, int col, std::string_view text, int width,

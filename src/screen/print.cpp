@@ -1,6 +1,8 @@
 // Positioned colour output and window frames.
 #include "screen/print.h"
 
+#include "frame/app.h"
+
 namespace qvx {
 
 void print_at(ScreenGrid& grid, int row, int col, int attr, std::string_view text) {
@@ -11,6 +13,10 @@ void print_at(ScreenGrid& grid, int row, int col, int attr, std::string_view tex
         grid.ch[pos] = static_cast<uint8_t>(text[i]);
         grid.attr[pos] = static_cast<uint8_t>(attr);
     }
+}
+
+void print_at(App& app, int row, int col, int attr, std::string_view text) {
+    print_at(app.screen, row, col, attr, text);
 }
 
 void draw_frame(App& app, int top, int left, int height, int width, int style) {

@@ -2,16 +2,16 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
+#include "platform/screen_grid.h"
 
 namespace qvx {
+
+struct App;
 
 // Stores text with attribute attr from (row, col) on; a text that reaches past
 // column 79 continues on the next row. Never touches the cursor.
 void print_at(ScreenGrid& grid, int row, int col, int attr, std::string_view text);
-inline void print_at(App& app, int row, int col, int attr, std::string_view text) {
-    print_at(app.screen, row, col, attr, text);
-}
+void print_at(App& app, int row, int col, int attr, std::string_view text);
 
 enum FrameStyle { kSingle = 1, kDouble = 2 };
 

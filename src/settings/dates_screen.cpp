@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "frame/app.h"
 #include "screen/dates.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"

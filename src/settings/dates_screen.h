@@ -2,9 +2,9 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
-
 namespace qvx {
+
+struct App;
 
 void edit_dates(App& app);
 

@@ -3,8 +3,9 @@
 
 #include "core/constants.h"
 #include "core/number.h"
-#include "engine/error_recovery.h"
+#include "frame/app.h"
 #include "screen/dates.h"
+#include "screen/error_recovery.h"
 
 namespace qvx {
 

@@ -2,9 +2,9 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
-
 namespace qvx {
+
+struct App;
 
 // The seller file that stands in when there is none (the directory holds no
 // seller file, or the session file names one DOS could not hold).

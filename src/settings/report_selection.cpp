@@ -1,6 +1,7 @@
 // The REPORTS screen: report switches and the order search string.
 #include "settings/report_selection.h"
 
+#include "frame/app.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/print.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/line_reader.h"
+#include "frame/app.h"
 #include "screen/file_picker.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"

@@ -2,9 +2,9 @@
 #pragma once
 #include <string_view>
 
-#include "core/app.h"
-
 namespace qvx {
+
+struct App;
 
 void select_default_seller(App& app);
 // After VIEW and the shell: reads the seller file list again and keeps the

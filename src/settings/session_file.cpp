@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/line_reader.h"
+#include "frame/app.h"
 #include "settings/output_naming.h"
 #include "settings/seller.h"
 #include "settings/settings_panels.h"

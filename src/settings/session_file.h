@@ -4,9 +4,11 @@
 #include <array>
 #include <string_view>
 
-#include "core/app.h"
+#include "core/text.h"
 
 namespace qvx {
+
+struct App;
 
 inline constexpr std::string_view kSessionFile = "RPRTSLOG.TMP";
 inline constexpr std::string_view kSessionFileDone = "RPRTSL0G.TMP";  // digit zero

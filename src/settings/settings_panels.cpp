@@ -1,6 +1,7 @@
 // The current settings written beside the labels of the main screen.
 #include "settings/settings_panels.h"
 
+#include "frame/app.h"
 #include "screen/print.h"
 
 namespace qvx {

@@ -1,13 +1,13 @@
 // The VIEW screen: a file picked in browse mode shown 15 lines a page; the
 // screen and the current directory are put back afterwards.
-#include "settings/file_viewer.h"
+#include "frame/file_viewer.h"
 
 #include <memory>
 
 #include "core/constants.h"
 #include "core/line_reader.h"
-#include "engine/error_recovery.h"
 #include "frame/main_screen.h"
+#include "screen/error_recovery.h"
 #include "screen/file_picker.h"
 #include "screen/print.h"
 #include "settings/seller.h"

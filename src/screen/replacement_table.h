@@ -3,9 +3,11 @@
 #include <optional>
 #include <string_view>
 
-#include "core/app.h"
+#include "core/text.h"
 
 namespace qvx {
+
+struct App;
 
 inline constexpr std::string_view kReplacementTable = "\\REPLACE.QVX";
 

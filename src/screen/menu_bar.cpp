@@ -1,6 +1,7 @@
 // The function-key menu bar on row 24.
-#include "frame/menu_bar.h"
+#include "screen/menu_bar.h"
 
+#include "frame/app.h"
 #include "screen/print.h"
 
 namespace qvx {

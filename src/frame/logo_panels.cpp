@@ -1,5 +1,5 @@
 // The title line and the LOGON panel on rows 0 to 3.
-#include "reports/logo_panels.h"
+#include "frame/logo_panels.h"
 
 #include "screen/print.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/text.h"
-#include "engine/error_recovery.h"
 #include "reports/picking_table.h"
+#include "screen/error_recovery.h"
 
 namespace qvx {
 

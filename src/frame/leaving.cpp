@@ -1,11 +1,11 @@
 // The ways out: back to the main program, a shell, or leaving to the prompt.
-#include "settings/leaving.h"
+#include "frame/leaving.h"
 
 #include <system_error>
 
-#include "engine/error_recovery.h"
+#include "frame/logo_panels.h"
 #include "frame/main_screen.h"
-#include "reports/logo_panels.h"
+#include "screen/error_recovery.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/print.h"

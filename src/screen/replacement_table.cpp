@@ -1,6 +1,6 @@
 // Text transformations of free-text fields: abbreviations expanded from the
 // replacement table file, proper case, and single-character case and swaps.
-#include "settings/replacement_table.h"
+#include "screen/replacement_table.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "core/line_reader.h"
-#include "engine/error_recovery.h"
+#include "frame/app.h"
+#include "screen/error_recovery.h"
 
 namespace qvx {
 

@@ -1,9 +1,9 @@
 // Error recovery: report once, retry paced with the clock running, TAB skips.
-#include "engine/error_recovery.h"
+#include "screen/error_recovery.h"
 
-#include "core/app.h"
 #include "core/constants.h"
 #include "core/number.h"
+#include "frame/app.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
 

@@ -1,10 +1,10 @@
 // Gathered report output, its write-outs and the whole-file operations of a run.
-#include "engine/report_output.h"
+#include "reports/report_output.h"
 
 #include <algorithm>
 
-#include "core/app.h"
-#include "engine/status_panel.h"
+#include "frame/app.h"
+#include "reports/status_panel.h"
 
 namespace qvx {
 

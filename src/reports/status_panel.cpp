@@ -1,7 +1,7 @@
 // Drawing and filling the STATUS panel.
-#include "engine/status_panel.h"
+#include "reports/status_panel.h"
 
-#include "core/app.h"
+#include "frame/app.h"
 #include "reports/statistics_block.h"
 #include "screen/print.h"
 

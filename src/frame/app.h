@@ -2,11 +2,11 @@
 #pragma once
 #include <cstdint>
 
-#include "core/screen_grid.h"
 #include "core/text.h"
-#include "engine/error_recovery.h"
 #include "engine/run_state.h"
 #include "platform/platform.h"
+#include "platform/screen_grid.h"
+#include "screen/error_recovery.h"
 #include "screen/picker_state.h"
 #include "settings/settings_state.h"
 
