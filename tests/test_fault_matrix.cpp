@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "core/constants.h"
-#include "screen/error_recovery.h"
 #include "frame/start_up.h"
+#include "screen/error_recovery.h"
 #include "screen/keyboard.h"
 #include "test_engine_support.h"
 
@@ -24,12 +24,6 @@ using namespace qvx::test;
 namespace {
 
 Text ext(char scan) { return Text(1, '\0') + scan; }
-Text upper(std::string_view s) {
-    Text r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
-}
 
 // ---------------------------------------------------------------- the data
 
@@ -37,7 +31,8 @@ constexpr const char* kDirMark = "<dir>";  // the data directory in recorded pat
 
 Text seller_file(const Text& name) {
     Text t = Text(369, '#') + "\r\n";
-    for (const char* f : {"SELLER NAME:", "BRANCH:", "ADDRESS:", "CITY:", "", "", "CODE:", "CODE:", "PHONE:", "NOTE:"})
+    for (const char* f :
+         {"SELLER NAME:", "BRANCH:", "ADDRESS:", "CITY:", "", "", "CODE:", "CODE:", "PHONE:", "NOTE:"})
         t += pad(f, 20) + name + "\r\n";
     return t;
 }
@@ -178,7 +173,9 @@ enum class Mode {
     Cleared,  // it lasts until the third retry, then the cause is mended: no key
     Tab,      // TAB at every retry; the cause is mended when the screen is left
 };
-const char* mode_name(Mode m) { return m == Mode::Once ? "once" : m == Mode::Cleared ? "until cleared" : "TAB"; }
+const char* mode_name(Mode m) {
+    return m == Mode::Once ? "once" : m == Mode::Cleared ? "until cleared" : "TAB";
+}
 
 struct Snapshot {
     std::map<std::string, Text> files;
@@ -194,7 +191,7 @@ struct Session {
     std::optional<int> exit_status;                      // the program ended
     bool at_menu = false;                                // left waiting at the main menu
     int failed_phase = -1;                               // where the first failure came
-    int passes = 0, retries = 0, tabs = 0, cancels = 0;
+    int passes = 0, retries = 0, cancels = 0;
     int alerts = 0;  // answered: those that wait for any key
     // At the first retry: row 24, its attributes at columns 1, 67 and 68,
     // the alerts sounded so far and the files.
@@ -213,7 +210,8 @@ class User {
 public:
     static constexpr int kMaxKeys = 400;
 
-    User(FakePlatform& fp, App& app, const Scenario& sc, Mode mode, const std::string& faulted_phase, Session& out)
+    User(FakePlatform& fp, App& app, const Scenario& sc, Mode mode, const std::string& faulted_phase,
+         Session& out)
         : fp_(fp), app_(app), sc_(sc), mode_(mode), faulted_phase_(faulted_phase), out_(out) {}
 
     // The files open at a cancel are closed before the program goes on:
@@ -256,7 +254,8 @@ private:
     }
     void answer_alert() {
         ++out_.alerts;
-        if (row_text(app_.screen, 24).starts_with(" Function Canceled. Data Not Saved." + Text(kPressAnyKey))) {
+        if (row_text(app_.screen, 24)
+                .starts_with(" Function Canceled. Data Not Saved." + Text(kPressAnyKey))) {
             ++out_.cancels;
             open_at_cancel_ = fp_.fs.open_files();
             cancel_pending_ = true;
@@ -280,10 +279,7 @@ private:
             out_.at_report = snapshot();
         }
         if (mode_ == Mode::Cleared && out_.retries >= 3) fp_.fs.clear_failures();
-        if (mode_ == Mode::Tab) {
-            ++out_.tabs;
-            give("\t");
-        }
+        if (mode_ == Mode::Tab) give("\t");
     }
     void next_step() {
         if (script_done()) return;  // no more keys: the program is left waiting
@@ -291,7 +287,8 @@ private:
         if (s.phase && !phase_begun_) begin_phase(s.phase);
         if (s.pick) {
             const PickerState& p = app_.picker;
-            if (p.entries[p.first + p.place].find(s.pick) == Text::npos && ++moves_ < 40) return give(ext(scan::Right));
+            if (p.entries[p.first + p.place].find(s.pick) == Text::npos && ++moves_ < 40)
+                return give(ext(scan::Right));
             moves_ = 0;
             give("\r");
         } else {
@@ -359,7 +356,8 @@ Session run_session(const Scenario& sc, const Fault* fault = nullptr, Mode mode 
         out.at_menu = user.script_done() && row_text(app.screen, 24).starts_with("F1=DATES  F2=SELLER");
         if (!out.at_menu) out.problems.push_back("left waiting: " + row_text(app.screen, 24));
     } catch (const Hang&) {
-        out.problems.push_back("more than " + std::to_string(User::kMaxKeys) + " keys: " + row_text(app.screen, 24));
+        out.problems.push_back("more than " + std::to_string(User::kMaxKeys) +
+                               " keys: " + row_text(app.screen, 24));
     } catch (const std::exception& e) {
         out.problems.push_back(std::string("crashed: ") + e.what());
     }
@@ -419,14 +417,15 @@ bool is_open(FsOp op) { return op == FsOp::OpenRead || op == FsOp::OpenWrite || 
 // Operations of kind op on paths holding part, before call i.
 int count_before(const std::vector<FakeFileSystem::Call>& calls, size_t i, FsOp op, const std::string& part) {
     int n = 0;
-    for (size_t j = 0; j < i; ++j) n += calls[j].op == op && upper(calls[j].path).find(upper(part)) != Text::npos;
+    for (size_t j = 0; j < i; ++j)
+        n += calls[j].op == op && to_upper(calls[j].path).find(to_upper(part)) != Text::npos;
     return n;
 }
 
 // Where call i of a phase stands: in a day file's guard, closing a file
 // only read, while the error handling is off, or anywhere else.
-Expect expectation(const Scenario& sc, const std::string& phase, const std::vector<FakeFileSystem::Call>& calls,
-                   size_t i, int* visit) {
+Expect expectation(const Scenario& sc, const std::string& phase,
+                   const std::vector<FakeFileSystem::Call>& calls, size_t i, int* visit) {
     const FakeFileSystem::Call& c = calls[i];
     for (const auto& [where, op] : sc.unhandled)
         if (where == phase && op == c.op) return Expect::Ignored;
@@ -461,13 +460,16 @@ std::vector<Case> cases(const Scenario& sc, const Session& healthy) {
                 const FakeFileSystem::Call& c = healthy.calls[i];
                 int visit = 0;
                 Expect expect = expectation(sc, phase, healthy.calls, i, &visit);
-                for (int error : {kind.op == FsOp::ShortWrite ? int{kDiskFull} : int{kDeviceIoError}, int{kPermissionDenied}})
+                for (int error : {kind.op == FsOp::ShortWrite ? int{kDiskFull} : int{kDeviceIoError},
+                                  int{kPermissionDenied}})
                     for (Mode mode : {Mode::Once, Mode::Cleared, Mode::Tab}) {
-                        Fault f{kind.op, error, c.path, count_before(healthy.calls, i, kind.op, c.path), mode == Mode::Once};
+                        Fault f{kind.op, error, c.path, count_before(healthy.calls, i, kind.op, c.path),
+                                mode == Mode::Once};
                         Case k{&sc, phase, f, mode, expect, std::nullopt, ""};
-                        if (expect == Expect::SkipsTheDay) k.like = Fault{FsOp::OpenRead, kFileNotFound, c.path, visit, f.once};
-                        k.name = std::string(sc.name) + " / " + phase + ": " + kind.name + " " + c.path + " (" + where +
-                                 "), error " + std::to_string(error) + ", " + mode_name(mode);
+                        if (expect == Expect::SkipsTheDay)
+                            k.like = Fault{FsOp::OpenRead, kFileNotFound, c.path, visit, f.once};
+                        k.name = std::string(sc.name) + " / " + phase + ": " + kind.name + " " + c.path +
+                                 " (" + where + "), error " + std::to_string(error) + ", " + mode_name(mode);
                         all.push_back(std::move(k));
                     }
             }
@@ -498,7 +500,8 @@ std::string screen_diff(const ScreenGrid& a, const ScreenGrid& b) {
     for (int r = 0; r < ScreenGrid::kRows; ++r)
         for (int c = 0; c < ScreenGrid::kCols; ++c)
             if (a.char_at(r, c) != b.char_at(r, c) || a.attr_at(r, c) != b.attr_at(r, c))
-                return "row " + std::to_string(r) + ": \"" + row_text(a, r) + "\" instead of \"" + row_text(b, r) + "\"";
+                return "row " + std::to_string(r) + ": \"" + row_text(a, r) + "\" instead of \"" +
+                       row_text(b, r) + "\"";
     return "";
 }
 
@@ -568,14 +571,17 @@ void check(const Case& k, const Session& s, const Session& ref) {
     // Given up with TAB: the cancel was shown, and what was written before
     // the failure is still there when the screen is left.
     EXPECT_GE(s.cancels, 1);
-    for (size_t q = 0; q < p; ++q) EXPECT_EQ(s.ends[q].files, ref.ends[q].files) << "after " << s.phases[q].first;
+    for (size_t q = 0; q < p; ++q)
+        EXPECT_EQ(s.ends[q].files, ref.ends[q].files) << "after " << s.phases[q].first;
     const auto& before = p > 0 ? s.ends[p - 1].files : s.inputs;  // as the phase found them
     for (const auto& [rel, bytes] : s.at_report.files) {
         if (!is_output(rel) || (before.count(rel) && before.at(rel) == bytes)) continue;
         const auto& end = s.ends[p].files;
-        EXPECT_TRUE(end.count(rel) && keeps(rel, bytes, end.at(rel))) << rel << " lost bytes it held at the failure";
+        EXPECT_TRUE(end.count(rel) && keeps(rel, bytes, end.at(rel)))
+            << rel << " lost bytes it held at the failure";
         const auto& healthy = ref.ends[p].files;
-        EXPECT_TRUE(healthy.count(rel) && keeps(rel, bytes, healthy.at(rel))) << rel << " held bytes of no healthy run";
+        EXPECT_TRUE(healthy.count(rel) && keeps(rel, bytes, healthy.at(rel)))
+            << rel << " held bytes of no healthy run";
     }
     // A later phase that starts afresh comes out as in a healthy session.
     for (size_t q = p + 1; q < s.ends.size(); ++q) {
@@ -604,10 +610,11 @@ TEST(FaultMatrix, EveryFileOperationFailingAnywhereIsReportedRetriedOrGivenUpWit
         for (const Case& k : cases(sc, healthy)) {
             const Session* ref = &healthy;
             if (k.like) {
-                std::string key = k.like->path + "/" + std::to_string(k.like->after) + (k.like->once ? "/once" : "") +
-                                  "/" + mode_name(k.mode);
+                std::string key = k.like->path + "/" + std::to_string(k.like->after) +
+                                  (k.like->once ? "/once" : "") + "/" + mode_name(k.mode);
                 auto it = like_missing.find(key);
-                if (it == like_missing.end()) it = like_missing.emplace(key, run_session(sc, &*k.like, k.mode, k.phase)).first;
+                if (it == like_missing.end())
+                    it = like_missing.emplace(key, run_session(sc, &*k.like, k.mode, k.phase)).first;
                 ref = &it->second;
             }
             check(k, run_session(sc, &k.fault, k.mode, k.phase), *ref);

@@ -3,8 +3,8 @@
 #pragma once
 #include <deque>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,12 +120,12 @@ enum class FsOp {
     List,
     ChangeDir,
     Attributes,
-    OpenRead,       // an open in that mode only
+    OpenRead,  // an open in that mode only
     OpenWrite,
     OpenAppend,
     OpenReadWrite,
-    ShortWrite,     // a write that puts the first half of its bytes on disk, then fails
-    Close,          // the file is closed all the same, as the host does
+    ShortWrite,  // a write that puts the first half of its bytes on disk, then fails
+    Close,       // the file is closed all the same, as the host does
 };
 // The mode-specific kind of an open.
 FsOp open_kind(OpenMode m);
