@@ -7,6 +7,7 @@
 #include "core/constants.h"
 #include "frame/file_viewer.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/error_recovery.h"
 
 using namespace qvx;
 using namespace std::string_literals;
@@ -96,6 +97,16 @@ TEST_F(FileViewer, EmptyFileAndTabInThePicker) {
     view_file(app);  // nothing is opened, nothing asked
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(fp.sound.alerts, 1);
+}
+
+TEST_F(FileViewer, ALookUpThatFailsIsReportedAndTabEndsTheViewWithoutAMessage) {
+    fp.dir.write("E.TXT", "one line");
+    fp.fs.fail(FsOp::Attributes, kDeviceIoError, "E.TXT");
+    arm_error_handler(app);
+    view({"\t", "x"});  // TAB while it waits, any key for the cancel
+    EXPECT_EQ(prompt(2).substr(0, 22), " Waiting for Access...");
+    EXPECT_EQ(prompt(3).substr(0, 35), " Function Canceled. Data Not Saved.");
+    EXPECT_EQ(fp.sound.alerts, 1);  // the cancel's: no empty-file message follows
 }
 
 TEST_F(FileViewer, AnyBytesGoToTheGridAsCodes) {

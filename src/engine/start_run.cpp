@@ -213,10 +213,18 @@ void ensure_directory(App& app, std::string_view name) {
     Text dir = trim_right(name);
     FileSystem& fs = app.platform.fs;
     uint8_t attr = 0;
-    int e = fs.attributes(dir, &attr);
-    if (e == kFileNotFound || e == kPathNotFound) {
+    int e = 0;
+    // Finding nothing is an answer; a search that fails is reported and retried.
+    auto look_up = [&] {
+        run_guarded(app, [&] {
+            e = fs.attributes(dir, &attr);
+            return is_missing(e) ? 0 : e;
+        });
+    };
+    look_up();
+    if (is_missing(e)) {
         run_guarded(app, [&] { return fs.make_dir(dir); });
-        e = fs.attributes(dir, &attr);
+        look_up();
     }
     // An entry of that name that is no plain directory: the creation fails.
     if (e == kOk && attr != kAttrDirectory) run_guarded(app, [&] { return fs.make_dir(dir); });

@@ -24,11 +24,13 @@ void clear_rows(App& app, int from, int to) {
     for (int r = from; r <= to; ++r) print_at(app, r, 1, app.highlight, blanks(78));
 }
 
-// True when name is an ordinary file of the current directory.
-bool is_plain_file(App& app, const Text& name) {
+// kOk when name is an ordinary file of the current directory, kFileNotFound
+// when it is not, or the error of a look-up the user gave up.
+int plain_file(App& app, const Text& name) {
     uint8_t attr = 0;
-    if (name.empty() || !is_local_name(name)) return false;
-    return app.platform.fs.attributes(name, &attr) == kOk && !(attr & kAttrDirectory);
+    if (name.empty() || !is_local_name(name)) return kFileNotFound;
+    int e = guarded_lookup(app, [&] { return app.platform.fs.attributes(name, &attr); });
+    return is_missing(e) || (e == kOk && (attr & kAttrDirectory)) ? int{kFileNotFound} : e;
 }
 
 void show_message(App& app, std::string_view text) {
@@ -66,7 +68,9 @@ void show_file(App& app, const Text& name) {
     FileSystem& fs = app.platform.fs;
     std::unique_ptr<File> file;
     uint64_t len = 0;
-    if (is_plain_file(app, name)) {
+    const int found = plain_file(app, name);
+    if (found != kOk && found != kFileNotFound) return;  // given up: nothing is known of the file
+    if (found == kOk) {
         if (!guarded(app, [&] { return fs.open(name, OpenMode::Read, &file); })) return;
         if (!guarded(app, [&] { return file->length(&len); })) return;
         if (len > 0) {

@@ -28,6 +28,9 @@ enum ErrorNumber : int {
     kPathNotFound = 76,
 };
 
+// True for the answers of a look-up that finds nothing: no such file, no such path.
+inline bool is_missing(int error) { return error == kFileNotFound || error == kPathNotFound; }
+
 // Maps a host errno value to the program's error number.
 int error_number_from_errno(int err);
 

@@ -11,9 +11,6 @@ namespace qvx {
 
 namespace {
 
-// Pause between two attempts of a failing operation.
-constexpr int kRetryPauseMs = 100;
-
 void report(App& app, int error) {
     clear_prompt_line(app);
     print_at(app, 24, 1, 7, pad("(" + number_text(static_cast<float>(error)) + " ) Error Detected...", 78));
@@ -31,6 +28,7 @@ void report(App& app, int error) {
 
 bool handle_error(App& app, int error) {
     if (!app.errors.armed) return false;  // not ours to handle: give the step up
+    ++app.errors.passes;
     if (app.errors.state == 0) {
         report(app, error);
         app.errors.state = 1;

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace qvx {
 
 struct App;
@@ -11,7 +13,11 @@ struct App;
 struct ErrorRecovery {
     int state = 0;       // 0 none reported, 1 reported and retrying, 2 cancelled
     bool armed = false;  // off only while leaving the program or in a shell
+    int passes = 0;      // passes through the handler so far: every one waits for a key
 };
+
+// The pause between two attempts of a failing operation, waiting for TAB.
+inline constexpr int kRetryPauseMs = 100;
 
 // One pass of the handler for a failure with the given error number. Returns
 // true to retry the operation, false when the user cancelled it with TAB.
@@ -26,6 +32,19 @@ bool guarded(App& app, Op&& op) {
         if (e == 0) return true;
         if (!handle_error(app, e)) return false;
     }
+}
+
+// A look-up (of a name, a directory's entries) for which finding nothing is
+// an answer: any other failure goes through the handler. Its last result,
+// which after a cancel is the error given up on.
+template <class Op>
+int guarded_lookup(App& app, Op&& op) {
+    int e = 0;
+    guarded(app, [&] {
+        e = op();
+        return is_missing(e) ? 0 : e;
+    });
+    return e;
 }
 
 // Sets the error state to 0 and arms the handler (the menu bar does this).

@@ -63,7 +63,9 @@ Text replace_within(std::string_view s, std::string_view what, std::string_view 
 bool read_table(App& app, TableReplacement& pass) {
     FileSystem& fs = app.platform.fs;
     uint8_t attr = 0;
-    if (fs.attributes(kReplacementTable, &attr) != kOk || (attr & kAttrDirectory)) return false;
+    if (guarded_lookup(app, [&] { return fs.attributes(kReplacementTable, &attr); }) != kOk ||
+        (attr & kAttrDirectory))
+        return false;
     fs.close_all();
     std::unique_ptr<File> file;
     if (!guarded(app, [&] { return fs.open(kReplacementTable, OpenMode::Read, &file); })) return false;

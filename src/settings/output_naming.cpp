@@ -57,10 +57,8 @@ void clear_old_reports(App& app) {
     FileSystem& fs = app.platform.fs;
     Text dir = trim_right(app.settings.output_dir);
     std::vector<DirEntry> found;
-    int e = fs.list(dir + "\\*.*", false, &found);
     // A directory that does not exist yet holds no old reports.
-    if (e == kPathNotFound || e == kFileNotFound) return;
-    if (e && !guarded(app, [&] { return fs.list(dir + "\\*.*", false, &found); })) return;
+    if (guarded_lookup(app, [&] { return fs.list(dir + "\\*.*", false, &found); })) return;
     for (const DirEntry& f : found) {
         Text name = to_upper(f.name);
         bool report = false;

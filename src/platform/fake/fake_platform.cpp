@@ -21,6 +21,7 @@ std::string FakeKeyboard::poll(int timeout_ms) {
     }
     if (clock) clock->now_ms += timeout_ms > 0 ? timeout_ms : 1;
     if (on_idle) on_idle();
+    if (answer_at_once && !keys.empty()) return poll(timeout_ms);
     if (++idle_polls > idle_limit) throw KeysExhausted{};
     return "";
 }
@@ -29,8 +30,12 @@ namespace {
 
 class FakeFile : public File {
 public:
-    FakeFile(std::unique_ptr<File> f, FakeFileSystem& fs, std::string path)
-        : f_(std::move(f)), fs_(fs), path_(std::move(path)) {}
+    FakeFile(std::unique_ptr<File> f, FakeFileSystem& fs, std::string path,
+             std::shared_ptr<std::map<const File*, uint64_t>> registry, uint64_t serial)
+        : f_(std::move(f)), fs_(fs), path_(std::move(path)), registry_(std::move(registry)) {
+        (*registry_)[this] = serial;
+    }
+    ~FakeFile() override { registry_->erase(this); }
     int read(void* b, size_t n, size_t* got) override {
         *got = 0;
         if (int e = fs_.check(FsOp::Read, path_)) return e;
@@ -38,6 +43,10 @@ public:
     }
     int write(const void* b, size_t n) override {
         if (int e = fs_.check(FsOp::Write, path_)) return e;
+        if (int e = fs_.check(FsOp::ShortWrite, path_)) {
+            if (n / 2 > 0) f_->write(b, n / 2);
+            return e;
+        }
         if (fs_.room() < 0) return f_->write(b, n);
         uint64_t pos = 0, len = 0;
         if (int e = f_->tell(&pos)) return e;
@@ -66,13 +75,19 @@ public:
         if (int e = fs_.check(FsOp::Length, path_)) return e;
         return f_->length(l);
     }
-    int close() override { return f_->close(); }
+    int close() override {
+        if (!f_->is_open()) return f_->close();
+        int e = fs_.check(FsOp::Close, path_);
+        int c = f_->close();
+        return e ? e : c;
+    }
     bool is_open() const override { return f_->is_open(); }
 
 private:
     std::unique_ptr<File> f_;
     FakeFileSystem& fs_;
     std::string path_;
+    std::shared_ptr<std::map<const File*, uint64_t>> registry_;
 };
 
 std::string upper(std::string_view s) {
@@ -84,7 +99,26 @@ std::string upper(std::string_view s) {
 
 }  // namespace
 
+FsOp open_kind(OpenMode m) {
+    switch (m) {
+        case OpenMode::Read: return FsOp::OpenRead;
+        case OpenMode::Write: return FsOp::OpenWrite;
+        case OpenMode::Append: return FsOp::OpenAppend;
+        case OpenMode::ReadWrite: break;
+    }
+    return FsOp::OpenReadWrite;
+}
+
+std::vector<uint64_t> FakeFileSystem::open_files() const {
+    std::vector<uint64_t> open;
+    for (const auto& [f, serial] : *handed_out_)
+        if (f->is_open()) open.push_back(serial);
+    return open;
+}
+
 int FakeFileSystem::check(FsOp op, std::string_view path) {
+    if (before_call) before_call();
+    if (tracing) calls.push_back({op, std::string(path)});
     std::string p = upper(path);
     for (auto it = rules_.begin(); it != rules_.end(); ++it) {
         if (it->op != op) continue;
@@ -148,11 +182,12 @@ uint64_t FakeFileSystem::host_size(std::string_view p) {
 
 int FakeFileSystem::open(std::string_view p, OpenMode m, std::unique_ptr<File>* out) {
     if (int e = check(FsOp::Open, p)) return e;
+    if (int e = check(open_kind(m), p)) return e;
     uint64_t old = room_ >= 0 && m == OpenMode::Write ? host_size(p) : 0;
     std::unique_ptr<File> f;
     if (int e = host_.open(rooted(p), m, &f)) return e;
     give_room(old);  // truncated
-    *out = std::make_unique<FakeFile>(std::move(f), *this, std::string(p));
+    *out = std::make_unique<FakeFile>(std::move(f), *this, std::string(p), handed_out_, opens_++);
     return 0;
 }
 int FakeFileSystem::remove(std::string_view p) {

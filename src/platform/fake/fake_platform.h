@@ -3,6 +3,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     int idle_polls = 0;
     // Called on every poll that finds no key (tests change the world here).
     std::function<void()> on_idle;
+    // A key that on_idle queues answers the poll that called it, as a key
+    // pressed during that wait would; otherwise the next poll gets it.
+    bool answer_at_once = false;
     int last_wait_ms = 0;  // how long the last poll was asked to wait (0: a glance)
     FakeClock* clock = nullptr;  // advanced by the wait of an empty poll
 
@@ -103,7 +107,28 @@ public:
 };
 
 // Which operation a failure rule applies to.
-enum class FsOp { Open, Read, Write, Seek, Length, Truncate, MakeDir, Remove, Rename, List, ChangeDir, Attributes };
+enum class FsOp {
+    Open,  // in any mode
+    Read,
+    Write,
+    Seek,
+    Length,
+    Truncate,
+    MakeDir,
+    Remove,
+    Rename,
+    List,
+    ChangeDir,
+    Attributes,
+    OpenRead,  // an open in that mode only
+    OpenWrite,
+    OpenAppend,
+    OpenReadWrite,
+    ShortWrite,  // a write that puts the first half of its bytes on disk, then fails
+    Close,       // the file is closed all the same, as the host does
+};
+// The mode-specific kind of an open.
+FsOp open_kind(OpenMode m);
 
 // The real file system below a temporary directory, with failure rules and a
 // disk of limited room.
@@ -126,6 +151,20 @@ public:
     }
     void clear_failures() { rules_.clear(); }
     int failures_hit = 0;
+
+    // Every operation that met the failure rules, in order, while tracing
+    // (an open counts twice: as Open and as its mode's kind).
+    struct Call {
+        FsOp op;
+        std::string path;
+    };
+    bool tracing = false;
+    std::vector<Call> calls;
+    // Called before every such operation (tests watch the program here).
+    std::function<void()> before_call;
+    // The files opened through this file system that are still open, each
+    // by the number of its open (0 for the first).
+    std::vector<uint64_t> open_files() const;
 
     // The room left on the disk in bytes, -1 (the default) for no limit.
     // Writes that make a file longer use it up; a write that needs more than
@@ -168,6 +207,11 @@ private:
     std::vector<Rule> rules_;
     int64_t room_ = -1;
     std::string root_;  // empty: the host's "/"
+    // Every file handed out and not yet destroyed, with the number of its
+    // open (shared: a file may outlive the file system).
+    using Registry = std::map<const File*, uint64_t>;
+    std::shared_ptr<Registry> handed_out_ = std::make_shared<Registry>();
+    uint64_t opens_ = 0;
 };
 
 // A temporary directory removed with everything in it at the end of a test.
