@@ -21,22 +21,6 @@ constexpr std::string_view kColumnHeading =
 // The number text of a small whole number, without its leading blank.
 Text plain_number(int n) { return trim_left(number_text(static_cast<float>(n))); }
 
-// Copies the n bytes of a field (a few dozen) in fixed-size moves.
-inline void copy_field(char* dst, const char* src, size_t n) {
-    if (n >= 16) {
-        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
-        std::memcpy(dst + n - 16, src + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + n - 8, src + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(dst, src, 4);
-        std::memcpy(dst + n - 4, src + n - 4, 4);
-    } else {
-        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-    }
-}
-
 // Fixed lines of a page (79 characters and the line end each) from line
 // `first` on, at `at`: the overlay write of the page buffer.
 struct FixedLines {

@@ -112,19 +112,6 @@ float place_right(char* dst, const char* p, size_t len, size_t n) {
 
 namespace {
 
-// Copies n (at most 16) bytes in a few fixed-size moves.
-void copy_short(char* dst, const char* src, size_t n) {
-    if (n >= 8) {
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + n - 8, src + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(dst, src, 4);
-        std::memcpy(dst + n - 4, src + n - 4, 4);
-    } else {
-        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-    }
-}
-
 // A text built backwards from the end of 32 blanks.
 struct BackText {
     char buf[32];
@@ -132,7 +119,7 @@ struct BackText {
     BackText() { std::memset(buf, ' ', sizeof buf); }
     size_t size() const { return static_cast<size_t>(buf + sizeof buf - p); }
     // The last n characters, blanks in front: n at most 16.
-    void put(char* dst, size_t n) const { copy_short(dst, buf + sizeof buf - n, n); }
+    void put(char* dst, size_t n) const { copy_field(dst, buf + sizeof buf - n, n); }
 };
 
 }  // namespace

@@ -24,41 +24,32 @@ chmod +x "$limited"
 QVX_BIN="$limited"
 qvx_start
 
-wait_row() {
-    local row="$1" text="$2" secs="${3:-5}" i
-    for i in $(seq $((secs * 20))); do
-        qvx_row "$row" | grep -qF -- "$text" && return 0
-        sleep 0.05
-    done
-    qvx_screen >&2
-    fail "row $row never showed: $text"
-}
 consistent() {
     n=$(python3 "$CHECK" term "$OUT" "$REF" "$E2E_DATA" ACME) || fail "$1: $n"
 }
 
-wait_row 24 "F1=DATES  F2=SELLER"
+qvx_wait_row 24 "F1=DATES  F2=SELLER"
 qvx_keys F1
-wait_row 24 "Edit Starting Date"
+qvx_wait_row 24 "Edit Starting Date"
 qvx_literal "01011994"
 qvx_keys Enter
-wait_row 24 "Edit Ending Date"
+qvx_wait_row 24 "Edit Ending Date"
 qvx_literal "01101994"
 qvx_keys Enter
-wait_row 24 "F1=DATES  F2=SELLER"
+qvx_wait_row 24 "F1=DATES  F2=SELLER"
 qvx_keys F3
-wait_row 24 "F9=SALES"
+qvx_wait_row 24 "F9=SALES"
 qvx_keys F2 Tab
-wait_row 24 "F1=DATES  F2=SELLER"
+qvx_wait_row 24 "F1=DATES  F2=SELLER"
 qvx_keys F5
 
-wait_row 24 "Waiting for Access..."
+qvx_wait_row 24 "Waiting for Access..."
 [ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ] || fail "the tab-exit text is not at column 68"
 consistent "while the limit is reported"
 [ "$n" -gt 0 ] || fail "nothing was written before the limit"
 first=$n
 qvx_keys Tab
-wait_row 24 "Function Canceled. Data Not Saved."
+qvx_wait_row 24 "Function Canceled. Data Not Saved."
 qvx_keys x
 
 # The orders gathered since stay kept and are tried again (and the day file,
@@ -75,7 +66,7 @@ for i in $(seq 100); do
     fi
     sleep 0.1
 done
-wait_row 24 "F1=DATES  F2=SELLER"
+qvx_wait_row 24 "F1=DATES  F2=SELLER"
 kill -0 "$QVX_PID" 2>/dev/null || fail "the program ended"
 consistent "after the run"
 [ "$n" -ge "$first" ] || fail "the run lost orders that were on disk ($n, before $first)"

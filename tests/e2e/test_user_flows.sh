@@ -10,22 +10,12 @@ OUT="$E2E_DATA/OUTPUT.DIR"
 
 "$QVX_GEN" --sellers 3 --from 10-01-1994 --days 8 "$E2E_DATA" >/dev/null || fail "no sample data"
 
-# Waits until row n shows the text; fails after secs (5).
-wait_row() {
-    local row="$1" text="$2" secs="${3:-5}" i
-    for i in $(seq $((secs * 20))); do
-        qvx_row "$row" | grep -qF -- "$text" && return 0
-        sleep 0.05
-    done
-    qvx_screen >&2
-    fail "row $row never showed: $text"
-}
 expect_cells() {  # row col text
     local got
     got="$(qvx_cells "$1" "$2" "${#3}")"
     [ "$got" = "$3" ] || { qvx_screen >&2; fail "row $1 col $2: '$got', not '$3'"; }
 }
-menu_back() { wait_row 24 "F1=DATES  F2=SELLER"; }
+menu_back() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
 row_trimmed() { qvx_row "$1" | sed 's/ *$//'; }
 # Line n of the picking file as the viewer shows it (76 columns).
 pik_line() {
@@ -36,13 +26,13 @@ pik_line() {
 
 qvx_start
 menu_back
-wait_row 2 "LOGON: JD01  NAME: JANE DOE"
+qvx_wait_row 2 "LOGON: JD01  NAME: JANE DOE"
 
 # F2: the pattern entry stands for every seller; the directory offered is kept.
 qvx_keys F2
-wait_row 24 "Press arrow keys"
+qvx_wait_row 24 "Press arrow keys"
 qvx_keys Enter
-wait_row 24 "Designate the Directory to place Output Files."
+qvx_wait_row 24 "Designate the Directory to place Output Files."
 expect_cells 6 17 "OUTPUT.DIR  "
 qvx_keys Enter
 menu_back
@@ -51,10 +41,10 @@ expect_cells 4 32 "┤ SELLER DATA ├"
 
 # F1: the date range, typed over the masked fields.
 qvx_keys F1
-wait_row 24 "Edit Starting Date (format MM-DD-YYYY)"
+qvx_wait_row 24 "Edit Starting Date (format MM-DD-YYYY)"
 qvx_literal "10011994"
 qvx_keys Enter
-wait_row 24 "Edit Ending Date (format MM-DD-YYYY)"
+qvx_wait_row 24 "Edit Ending Date (format MM-DD-YYYY)"
 qvx_literal "10081994"
 qvx_keys Enter
 menu_back
@@ -65,12 +55,12 @@ expect_cells 8 68 "4A8N595999"
 
 # F3: labels on, orders off, and a search string for the customer analysis.
 qvx_keys F3
-wait_row 24 "F9=SALES"
+qvx_wait_row 24 "F9=SALES"
 qvx_keys F2 F3 F5
-wait_row 24 "Enter Order Search String:"
+qvx_wait_row 24 "Enter Order Search String:"
 qvx_literal "an"
 qvx_keys Enter
-wait_row 24 "F9=SALES"
+qvx_wait_row 24 "F9=SALES"
 qvx_keys Tab
 menu_back
 expect_cells 12 2 "═► MAKE LABELS"
@@ -94,14 +84,14 @@ grep -q "AN" "$OUT/ACME.CMR" || fail "the search string did not reach the custom
 
 # F6: into OUTPUT.DIR, then the picking file page by page to its end.
 qvx_keys F6
-wait_row 4 "VIEW FILE"
-wait_row 24 "files)    /"
+qvx_wait_row 4 "VIEW FILE"
+qvx_wait_row 24 "files)    /"
 qvx_literal "O"
 qvx_keys Enter
-wait_row 24 "OUTPUT.DIR"
+qvx_wait_row 24 "OUTPUT.DIR"
 qvx_literal "A"
 qvx_keys Right Right Enter
-wait_row 24 "Viewing: ACME.PIK   Continue? (Y/N)"
+qvx_wait_row 24 "Viewing: ACME.PIK   Continue? (Y/N)"
 lines="$(wc -l <"$OUT/ACME.PIK")"
 pages=$(((lines + 14) / 15))
 [ "$pages" -ge 2 ] || fail "the picking file ($lines lines) is too short to page through"
@@ -119,9 +109,9 @@ done
 rest=$((lines - 15 * (pages - 1)))
 expect_cells $((4 + rest)) 2 "$(pik_line "$lines")"
 [ "$rest" -lt 15 ] && expect_cells $((5 + rest)) 2 "$(printf '%76s' '')"
-wait_row 24 "Viewing: ACME.PIK   Continue? (Y/N)"
+qvx_wait_row 24 "Viewing: ACME.PIK   Continue? (Y/N)"
 qvx_literal "y"
-wait_row 24 "End of File: ACME.PIK    Press <any key> to continue."
+qvx_wait_row 24 "End of File: ACME.PIK    Press <any key> to continue."
 qvx_keys Enter
 menu_back
 expect_cells 5 17 "*.SLR       "
@@ -129,7 +119,7 @@ expect_cells 7 17 "10-01-1994"
 
 # F8 X: the summary stays on the terminal's normal screen, the prompt below it.
 qvx_keys F8
-wait_row 24 "Run DOS SHELL or Exit Reports Module to DOS? (Dos/eXit)"
+qvx_wait_row 24 "Run DOS SHELL or Exit Reports Module to DOS? (Dos/eXit)"
 qvx_literal "x"
 qvx_wait_exit
 [ "$QVX_STATUS" = 0 ] || fail "F8 X ended with status $QVX_STATUS"
@@ -153,12 +143,12 @@ chmod +x "$DATA2/QVX.EXE"
 qvx_start "$DATA2"
 menu_back
 qvx_keys F7
-wait_row 24 "Exit Reports Module? (Y/N)"
+qvx_wait_row 24 "Exit Reports Module? (Y/N)"
 qvx_literal "n"
 menu_back
 [ -e "$DATA2/RPRTSLOG.TMP" ] || fail "declining QUIT touched the session file"
 qvx_keys F7
-wait_row 24 "Exit Reports Module? (Y/N)"
+qvx_wait_row 24 "Exit Reports Module? (Y/N)"
 qvx_keys Enter
 qvx_wait_exit
 [ "$QVX_STATUS" = 7 ] || fail "the main program did not take over (status $QVX_STATUS)"
