@@ -112,6 +112,19 @@ qvx_wait_row() {
     fail "row $row never showed: $text"
 }
 
+# F1 at the menu: types the starting and ending dates (MMDDYYYY each) and
+# waits for the menu to come back.
+qvx_set_dates() {
+    qvx_keys F1
+    qvx_wait_row 24 "Edit Starting Date (format MM-DD-YYYY)"
+    qvx_literal "$1"
+    qvx_keys Enter
+    qvx_wait_row 24 "Edit Ending Date (format MM-DD-YYYY)"
+    qvx_literal "$2"
+    qvx_keys Enter
+    qvx_wait_row 24 "F1=DATES  F2=SELLER"
+}
+
 # Checks that row n shows the text from column col on.
 qvx_expect_cells() {
     local got

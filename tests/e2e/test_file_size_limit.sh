@@ -29,14 +29,7 @@ consistent() {
 }
 
 qvx_wait_row 24 "F1=DATES  F2=SELLER"
-qvx_keys F1
-qvx_wait_row 24 "Edit Starting Date"
-qvx_literal "01011994"
-qvx_keys Enter
-qvx_wait_row 24 "Edit Ending Date"
-qvx_literal "01101994"
-qvx_keys Enter
-qvx_wait_row 24 "F1=DATES  F2=SELLER"
+qvx_set_dates 01011994 01101994
 qvx_keys F3
 qvx_wait_row 24 "F9=SALES"
 qvx_keys F2 Tab

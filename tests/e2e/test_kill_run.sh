@@ -30,15 +30,7 @@ RANDOM=$seed
 moment() { printf '0.%03d' $((20 + RANDOM % (run_ms > 40 ? run_ms - 20 : 20))); }
 [ "$run_ms" -lt 1000 ] || moment() { echo "$((RANDOM % (run_ms / 1000) + 0)).$((RANDOM % 1000))"; }
 
-menu_back() {
-    local i
-    for i in $(seq 100); do
-        qvx_row 24 | grep -qF "F1=DATES  F2=SELLER" && return 0
-        sleep 0.05
-    done
-    qvx_screen >&2
-    fail "the menu did not come back"
-}
+menu_back() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
 
 midway=0
 note() {  # how many orders a stopped run left
@@ -49,14 +41,7 @@ note() {  # how many orders a stopped run left
 for i in $(seq 10); do
     qvx_start
     menu_back
-    qvx_keys F1
-    qvx_wait_for "Edit Starting Date"
-    qvx_literal "01011994"
-    qvx_keys Enter
-    qvx_wait_for "Edit Ending Date"
-    qvx_literal "03011994"
-    qvx_keys Enter
-    menu_back
+    qvx_set_dates 01011994 03011994
     qvx_keys F3
     qvx_wait_for "F9=SALES"
     qvx_keys F2 Tab  # labels too

@@ -9,16 +9,7 @@ cp -r "$E2E_DATA" "$E2E_DIR/fresh"
 
 menu_back() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
 
-dates() {
-    qvx_keys F1
-    qvx_wait_row 24 "Edit Starting Date (format MM-DD-YYYY)"
-    qvx_literal "10011994"
-    qvx_keys Enter
-    qvx_wait_row 24 "Edit Ending Date (format MM-DD-YYYY)"
-    qvx_literal "10081994"
-    qvx_keys Enter
-    menu_back
-}
+dates() { qvx_set_dates 10011994 10081994; }
 
 # F8 D, then EXIT typed at the shell's prompt; the prompt text shows which
 # start-up file the shell read.

@@ -40,14 +40,7 @@ expect_cells 5 17 "*.SLR       "
 expect_cells 4 32 "┤ SELLER DATA ├"
 
 # F1: the date range, typed over the masked fields.
-qvx_keys F1
-qvx_wait_row 24 "Edit Starting Date (format MM-DD-YYYY)"
-qvx_literal "10011994"
-qvx_keys Enter
-qvx_wait_row 24 "Edit Ending Date (format MM-DD-YYYY)"
-qvx_literal "10081994"
-qvx_keys Enter
-menu_back
+qvx_set_dates 10011994 10081994
 expect_cells 7 17 "10-01-1994  PATH: 1994\\ACME.A01"
 expect_cells 8 17 "10-08-1994  PATH: 1994\\ACME.A08"
 expect_cells 7 68 "4A10000000"
