@@ -16,7 +16,6 @@ namespace qvx {
 
 namespace {
 
-constexpr FieldSpan kLineQuantity{39, 6}, kLineAmount{57, 10};
 
 // Copies text into n columns at p, padded with blanks.
 char* put_padded(char* p, std::string_view text, size_t n) {
