@@ -35,9 +35,10 @@ int ReportFiles::create(std::string_view path, std::string_view head, bool whole
             if (ext == extension(key)) outs_.back().data.swap(buf);  // grown already
     }
     Output& o = outs_[i];
-    // Room for all a write-out gathers and an order more, taken once: the
-    // pages are in memory only as far as they are used.
-    if (o.data.capacity() < kWriteOutBytes + (1 << 20)) o.data.reserve(kWriteOutBytes + (1 << 20));
+    // A first room; the buffer doubles as a write-out gathers more and is
+    // kept for the next seller's file of the same kind. Taking all a
+    // write-out may gather at once costs every run that makes small files.
+    if (o.data.capacity() < kFirstRoomBytes) o.data.reserve(kFirstRoomBytes);
     o.data.assign(head);
     o.committed = o.data.size();
     o.disk = 0;

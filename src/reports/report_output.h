@@ -23,6 +23,7 @@ public:
     // Gathered bytes that call for a write-out: every write-out also rewrites
     // the picking lines changed since the last, so they are not made small.
     static constexpr size_t kWriteOutBytes = 8 << 20;
+    static constexpr size_t kFirstRoomBytes = 256 << 10;
     static constexpr int64_t kWriteOutMs = 250;        // the longest a whole order waits for the disk
     // Kept for a disk that refuses writes; further orders are then not kept.
     static constexpr size_t kHeldBytes = 16 << 20;
