@@ -223,6 +223,35 @@ TEST(ReportOutput, ADiskThatFillsLeavesWholeOrdersInEveryFileAndLosesOnlyWhatItR
         }
 }
 
+// The first write-outs of a run grow from small: a disk with little room
+// keeps half of what fits on it or more, where one write-out of the whole
+// would have left every file empty.
+TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
+    RunFixture f;
+    write_orders(f);
+    f.fp.clock.step_ms = 0;  // no write-out on time: only the gathered size calls for one
+    const int64_t room = 200 << 10;
+    f.fp.fs.set_room(room);
+    int answered = 0;
+    f.fp.keyboard.on_idle = [&] {
+        FakeKeyboard& k = f.fp.keyboard;
+        if (k.last_wait_ms == 0) return;
+        if (f.fp.sound.alerts > answered) {
+            ++answered;
+            k.type("x");
+        } else if (f.app.errors.state != 0) {
+            k.type("\t");  // the disk stays full: every failure is given up
+        }
+    };
+    run_start(f.app);
+    EXPECT_GT(f.fp.fs.disk_full_hits, 0);
+    expect_together(f, "at the end");
+    int64_t kept = 0;
+    for (const Text& file : files_of(f)) kept += static_cast<int64_t>(file.size());
+    EXPECT_GE(kept, room / 2);
+    EXPECT_LE(kept, room);
+}
+
 TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutPutsEveryFileBack) {
     RunFixture clean;
     write_orders(clean);

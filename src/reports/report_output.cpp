@@ -61,6 +61,12 @@ bool ReportFiles::pending() const {
     return !closed_.empty() || picking.pending();
 }
 
+size_t ReportFiles::ready() const {
+    size_t n = 0;
+    for (const Output& o : outs_) n += o.committed;
+    return n;
+}
+
 size_t ReportFiles::gathered() const {
     size_t n = picking.held_bytes();
     for (const PickingTable& t : closed_) n += t.held_bytes();
@@ -91,9 +97,7 @@ void ReportFiles::write_out_when_due(App& app) {
     if (refused_) {
         due = since >= kWriteOutMs;  // a refusing disk is asked again on time only
     } else {
-        size_t ready = 0;
-        for (const Output& o : outs_) ready += o.committed;
-        due = ready >= kWriteOutBytes || picking.over_budget() || (since >= kWriteOutMs && pending());
+        due = ready() >= write_out_bytes_ || picking.over_budget() || (since >= kWriteOutMs && pending());
     }
     if (due) write_out(app);
 }
@@ -106,8 +110,13 @@ bool ReportFiles::write_out(App& app) {
     }
     Writing w(writing_);
     FileSystem& fs = app.platform.fs;
+    const size_t bytes = ready();
     bool ok = run_guarded(app, [&] { return write_step(fs); });
     refused_ = !ok;
+    if (ok) {
+        written_ += bytes;
+        write_out_bytes_ = std::clamp(written_, kFirstWriteOutBytes, kWriteOutBytes);
+    }
     last_write_ms_ = app.platform.clock.monotonic_ms();
     return ok;
 }
@@ -158,6 +167,8 @@ void ReportFiles::reset() {
     picking.stop();
     writing_ = refused_ = false;
     last_write_ms_ = 0;
+    write_out_bytes_ = kFirstWriteOutBytes;
+    written_ = 0;
 }
 
 int ReportFiles::write_step(FileSystem& fs) {

@@ -23,6 +23,10 @@ public:
     // Gathered bytes that call for a write-out: every write-out also rewrites
     // the picking lines changed since the last, so they are not made small.
     static constexpr size_t kWriteOutBytes = 8 << 20;
+    // The first write-outs of a run are smaller: each is due when as much is
+    // gathered as the run has written, so that a disk with little room left
+    // keeps about half of what would have fitted on it, or more.
+    static constexpr size_t kFirstWriteOutBytes = 64 << 10;
     static constexpr size_t kFirstRoomBytes = 256 << 10;
     static constexpr int64_t kWriteOutMs = 250;        // the longest a whole order waits for the disk
     // Kept for a disk that refuses writes; further orders are then not kept.
@@ -75,6 +79,7 @@ private:
     void release_done();
     bool pending() const;
     size_t gathered() const;
+    size_t ready() const;  // whole orders' bytes gathered in the report files
     int write_step(FileSystem& fs);
     int write_output(FileSystem& fs, const Output& o, uint64_t* at);
 
@@ -86,6 +91,8 @@ private:
     bool writing_ = false;
     bool refused_ = false;  // the last write-out was given up
     int64_t last_write_ms_ = 0;
+    size_t write_out_bytes_ = kFirstWriteOutBytes;  // gathered bytes that call for the next write-out
+    size_t written_ = 0;                            // by the run's write-outs
 };
 
 // Shows pending figures and writes out what is gathered before a failure is
