@@ -258,17 +258,21 @@ TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutPutsEveryFileBack) {
     run_start(clean.app);
     const std::vector<Text> healthy = files_of(clean);
     // The picking file's steps write the lines added and then the lines
-    // changed in place; either may fail, early or late in the run.
+    // changed in place; either may fail, early or late in the run. Each
+    // step also asks a file's length and moves to its end first.
     const struct {
+        FsOp op;
         const char* file;
-        int writes;  // in the run, at least
-    } files[] = {{"ACME.PIK", 8}, {"OUTPUT.ORD", 5}, {"BAYSIDE.CMR", 5}};
-    for (const auto& [file, writes] : files)
-        for (int after = 0; after < writes; ++after) {
-            SCOPED_TRACE(std::string(file) + " after " + std::to_string(after));
+        int calls;  // in the run, at least
+    } cases[] = {{FsOp::Write, "ACME.PIK", 8},    {FsOp::Write, "OUTPUT.ORD", 5}, {FsOp::Write, "BAYSIDE.CMR", 5},
+                 {FsOp::Length, "ACME.PIK", 4},   {FsOp::Length, "OUTPUT.ORD", 5}, {FsOp::Length, "BAYSIDE.CMR", 5},
+                 {FsOp::Seek, "OUTPUT.ORD", 5},  {FsOp::Seek, "BAYSIDE.CMR", 5}};
+    for (const auto& [op, file, calls] : cases)
+        for (int after = 0; after < calls; ++after) {
+            SCOPED_TRACE(std::string(file) + " operation " + std::to_string(int(op)) + " after " + std::to_string(after));
             RunFixture f;
             write_orders(f);
-            f.fp.fs.fail(FsOp::Write, kDeviceIoError, file, 1, after);
+            f.fp.fs.fail(op, kDeviceIoError, file, 1, after);
             User user(Disk::Clears);  // the failure waits, is retried and clears
             f.fp.keyboard.on_idle = [&] { user.act(f); };
             run_start(f.app);

@@ -216,11 +216,14 @@ int ReportFiles::write_output(FileSystem& fs, const Output& o, uint64_t* at) {
     std::unique_ptr<File> f;
     if (int e = fs.open(o.path, o.fresh ? OpenMode::Write : OpenMode::ReadWrite, &f)) return e;
     uint64_t len = 0;
-    int e = f->length(&len);
+    if (int e = f->length(&len)) {
+        f->close();  // nothing is known of the file yet: it stays as it is
+        return e;
+    }
     // Written where the run's bytes end; a file cut behind the run's back is
     // continued at its end, without a gap.
-    uint64_t pos = std::min(len, o.disk);
-    if (!e && len > pos) e = f->truncate(pos);
+    const uint64_t pos = std::min(len, o.disk);
+    int e = len > pos ? f->truncate(pos) : kOk;
     if (!e && o.committed > 0) e = f->seek(pos);
     if (!e && o.committed > 0) e = f->write(o.data.data(), o.committed);
     if (e) {
