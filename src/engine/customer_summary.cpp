@@ -143,7 +143,6 @@ void write_customer_line(App& app) {
     char line[10 + 2 + 8 + 2 + 21 + 2 + 19 + 2 + 10 + 2];
     char* p = line;
     auto add = [&](std::string_view s) {
-        if (s.empty()) return;  // a field beyond a short line has no data at all
         std::memcpy(p, s.data(), s.size());
         p += s.size();
     };

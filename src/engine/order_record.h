@@ -44,10 +44,11 @@ inline constexpr FieldSpan code{1, 12}, description{15, 22}, quantity{39, 3}, pr
     extension{54, 9};
 }
 
-// The text at a field's columns; shorter or empty when s is shorter.
+// The text at a field's columns; shorter or empty when s is shorter (an
+// empty field still points into s, so it can be copied like any other).
 inline std::string_view part(std::string_view s, FieldSpan f) {
     size_t from = f.col - 1u;
-    if (from >= s.size()) return {};
+    if (from >= s.size()) return s.substr(s.size());
     return s.substr(from, f.width);
 }
 

@@ -53,7 +53,6 @@ struct Locality {
         const std::string_view joins[] = {"", " ", " ", "  "};
         for (int i = 0; i < 4; ++i) {
             for (std::string_view s : {joins[i], parts[i].substr(0, 30)}) {
-                if (s.empty()) continue;  // a field beyond a short line has no data at all
                 std::memcpy(text + size, s.data(), s.size());
                 size += s.size();
             }

@@ -20,7 +20,6 @@ void append_label(Text& t, const OrderRecord& o) {
     char buf[6 * 32 + 60];
     char* p = buf;
     auto add = [&](std::string_view s) {
-        if (s.empty()) return;  // a field beyond a short line has no data at all
         std::memcpy(p, s.data(), s.size());
         p += s.size();
     };

@@ -103,7 +103,7 @@ float place_right(char* dst, const char* p, size_t len, size_t n) {
         std::memcpy(dst, p + (len - n), n);
     } else {
         std::memset(dst, ' ', n - len);
-        if (len) std::memcpy(dst + (n - len), p, len);
+        std::memcpy(dst + (n - len), p, len);
     }
     return field_number({dst, n});
 }
