@@ -12,7 +12,8 @@ namespace qvx {
 namespace {
 
 // The 1-based position in markers where the entry's first two characters
-// first occur, 0 when they do not (is_comment_entry's test, for both limits).
+// first occur, 0 when they do not: a comment line is one whose position is at
+// least a report's limit.
 int marker_position(std::string_view entry, std::string_view markers) {
     // Most entries begin with a character that no marker pair begins with.
     if (!entry.empty() && markers.find(entry[0]) == std::string_view::npos) return 0;

@@ -58,12 +58,6 @@ inline bool entry_used(std::string_view entry) {
         if (entry[i] != ' ') return true;
     return false;
 }
-// A comment line: the entry's first two characters occur in markers at a
-// 1-based position of at least min_pos (the first occurrence counts).
-inline bool is_comment_entry(std::string_view entry, std::string_view markers, size_t min_pos) {
-    size_t at = markers.find(entry.substr(0, 2));
-    return at != std::string_view::npos && at + 1 >= min_pos;
-}
 
 // What an item slot holds, as the report steps tell it apart.
 enum EntryMark : uint8_t {

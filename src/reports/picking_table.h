@@ -33,7 +33,6 @@ public:
     // The statistics block that closes the file at the next write-out.
     void close_with(std::string_view block);
     void stop();  // the seller is done: memory is given back
-    bool active() const { return active_; }
     void set_budget(size_t bytes) { budget_ = bytes; }
 
     // The line whose key is code (12) + price (8): its index, -1 when there is
@@ -88,8 +87,6 @@ public:
     void written();
     // Done with: every page that is on disk is given back.
     void shed();
-    uint64_t lines() const { return lines_; }
-    const Text& path() const { return path_; }
 
 private:
     struct Page {
