@@ -78,14 +78,16 @@ std::string TerminalKeyboard::poll(int timeout_ms) {
 // The next key that may act, if one has arrived; keys that are dropped (a
 // refused key, the console's Num Lock key) are taken out on the way.
 std::optional<std::string> TerminalKeyboard::next_key(int64_t now) {
-    // On the console the keypad's digits follow the Num Lock light.
-    if (console_.available() && !decoder_.empty())
-        decoder_.mode().keypad_digits = (console_.read() & kNumLock) != 0;
-    while (auto key = decoder_.next(now)) {
+    for (;;) {
+        // On the console the keypad's digits follow the Num Lock light, which
+        // a Num Lock key earlier in the same batch may just have switched.
+        if (console_.available() && !decoder_.empty())
+            decoder_.mode().keypad_digits = (console_.read() & kNumLock) != 0;
+        std::optional<std::string> key = decoder_.next(now);
+        if (!key) return std::nullopt;
         std::string k = finish(*key);
         if (!k.empty()) return k;
     }
-    return std::nullopt;
 }
 
 // Keys as the PC keyboard gives them: on the console a held Ctrl or Alt is
