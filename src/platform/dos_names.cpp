@@ -32,6 +32,13 @@ bool part_matches(std::string_view pat, std::string_view s) {
 
 }  // namespace
 
+std::string upper_ascii(std::string_view name) {
+    std::string s(name);
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
 bool is_dos_name(std::string_view name) {
     size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);

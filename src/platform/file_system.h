@@ -125,5 +125,8 @@ bool is_dos_name(std::string_view name);
 bool is_local_name(std::string_view name);
 // DOS wildcard match of an 8.3 name against a pattern such as "*.SLR".
 bool dos_match(std::string_view pattern, std::string_view name);
+// A host name with ASCII letters upper-cased, as DOS compares names; other
+// bytes (a host's UTF-8 names) stay as they are.
+std::string upper_ascii(std::string_view name);
 
 }  // namespace qvx

@@ -90,12 +90,6 @@ private:
     std::shared_ptr<std::map<const File*, uint64_t>> registry_;
 };
 
-std::string upper(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
-}
 
 }  // namespace
 
@@ -119,10 +113,10 @@ std::vector<uint64_t> FakeFileSystem::open_files() const {
 int FakeFileSystem::check(FsOp op, std::string_view path) {
     if (before_call) before_call();
     if (tracing) calls.push_back({op, std::string(path)});
-    std::string p = upper(path);
+    std::string p = upper_ascii(path);
     for (auto it = rules_.begin(); it != rules_.end(); ++it) {
         if (it->op != op) continue;
-        if (!it->path_part.empty() && p.find(upper(it->path_part)) == std::string::npos) continue;
+        if (!it->path_part.empty() && p.find(upper_ascii(it->path_part)) == std::string::npos) continue;
         if (it->after > 0) {
             --it->after;
             continue;

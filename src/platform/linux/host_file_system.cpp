@@ -40,11 +40,6 @@ struct HostFileSystem::Registry {
 
 namespace {
 
-std::string upper_ascii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
 
 std::string join(const std::string& dir, const std::string& name) {
     return dir == "/" ? "/" + name : dir + "/" + name;
@@ -134,14 +129,17 @@ int open_input(const std::string& host, bool seen_regular, int* out, uint64_t* s
 // Never through a symbolic link at the name, and never into a file that has
 // another name: a new file takes the place of such a link on Write (what it
 // led to keeps its bytes); the other modes refuse it. Truncation waits until
-// the file is known to be the right one.
-int open_output(const std::string& host, OpenMode mode, int* out, uint64_t* size) {
+// the file is known to be the right one. *named: the directory may gain the
+// name (there was no file of that name, or a link was taken away).
+int open_output(const std::string& host, OpenMode mode, int* out, uint64_t* size, bool* named) {
     struct stat st;
+    *named = true;
     if (::lstat(host.c_str(), &st) == 0) {
         const bool link = S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1);
         if (link && mode != OpenMode::Write) return kPathFileAccess;
         if (link && ::unlink(host.c_str()) != 0 && errno != ENOENT) return error_number_from_errno(errno);
         if (!link && !S_ISREG(st.st_mode)) return kPathFileAccess;
+        *named = link;
     }
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CREAT;
     flags |= mode == OpenMode::ReadWrite ? O_RDWR : O_WRONLY;
@@ -220,20 +218,6 @@ public:
         }
         return kOk;
     }
-    int write_at(uint64_t offset, const void* buf, size_t n) override {
-        if (fd_ < 0) return kBadFileNumber;
-        const char* p = static_cast<const char*>(buf);
-        size_t done = 0;
-        while (done < n) {
-            ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                return error_number_from_errno(errno);
-            }
-            done += static_cast<size_t>(r);
-        }
-        return kOk;
-    }
     int write_ranges_at(uint64_t offset, const Range* ranges, size_t count) override {
         if (fd_ < 0) return kBadFileNumber;
         constexpr size_t kMost = 256;  // well below IOV_MAX
@@ -298,8 +282,6 @@ public:
         return r != 0 && errno != EINTR ? error_number_from_errno(errno) : kOk;
     }
     bool is_open() const override { return fd_ >= 0; }
-
-    void force_close() { close(); }
 
 private:
     // A read that heeded O_NONBLOCK: the file blocks from now on.
@@ -401,7 +383,7 @@ std::string HostFileSystem::resolve(std::string_view path, Seen* seen) const {
     return cur_dir;
 }
 
-std::string HostFileSystem::parent_dir(const std::string& host) { return parent_of(host); }
+void HostFileSystem::changed_dir_of(const std::string& host) { names_.forget(parent_of(host)); }
 
 int HostFileSystem::missing_error(const std::string& host) const { return open_error(host, ENOENT); }
 
@@ -493,8 +475,10 @@ int HostFileSystem::open(std::string_view path, OpenMode mode, std::unique_ptr<F
         if (seen == Seen::Missing) return kFileNotFound;
         if (int e = open_input(host, seen == Seen::Regular, &fd, &size)) return e;
     } else {
-        changed_dir_of(host);  // the file may be created
-        if (int e = open_output(host, mode, &fd, &size)) return e;
+        bool named = false;
+        int e = open_output(host, mode, &fd, &size, &named);
+        if (named) changed_dir_of(host);
+        if (e) return e;
     }
     *out = std::make_unique<HostFile>(fd, size, open_files_);
     return kOk;

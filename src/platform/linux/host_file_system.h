@@ -46,8 +46,7 @@ private:
     std::string resolve(std::string_view path, Seen* seen) const;
     int missing_error(const std::string& host) const;
     // The program changes the directory holding host: its names are read again.
-    void changed_dir_of(const std::string& host) { names_.forget(parent_dir(host)); }
-    static std::string parent_dir(const std::string& host);
+    void changed_dir_of(const std::string& host);
     std::string cwd_;
     std::string drive_root_ = "/";
     mutable NameIndex names_;

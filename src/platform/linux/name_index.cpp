@@ -4,15 +4,12 @@
 #include <dirent.h>
 #include <time.h>
 
+#include "platform/file_system.h"
+
 namespace qvx {
 
 namespace {
 
-std::string upper_ascii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
 
 bool same_time(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
