@@ -112,6 +112,20 @@ qvx_wait_row() {
     fail "row $row never showed: $text"
 }
 
+# Waits until the main menu shows on row 24 again.
+qvx_wait_menu() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
+
+# Waits (up to secs, 10) until the file holds the text, as a report does when
+# its seller is done; the caller checks what the file then holds.
+qvx_wait_file_has() {
+    local file="$1" text="$2" secs="${3:-10}" i
+    for i in $(seq $((secs * 20))); do
+        grep -qF -- "$text" "$file" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # F1 at the menu: types the starting and ending dates (MMDDYYYY each) and
 # waits for the menu to come back.
 qvx_set_dates() {
@@ -122,7 +136,7 @@ qvx_set_dates() {
     qvx_wait_row 24 "Edit Ending Date (format MM-DD-YYYY)"
     qvx_literal "$2"
     qvx_keys Enter
-    qvx_wait_row 24 "F1=DATES  F2=SELLER"
+    qvx_wait_menu
 }
 
 # Checks that row n shows the text from column col on.

@@ -11,7 +11,6 @@ BUILD="$(cd "$(dirname "$QVX_GEN")" && pwd)"
 DEMO="$E2E_DIR/demo"
 today="$(date +%m-%d-%Y)"
 year="${today:6:4}"
-menu_back() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
 
 "$QVX_GEN" --demo "$DEMO" --today "$(date -d '10 days ago' +%m-%d-%Y)" >/dev/null || fail "no old demo"
 # Today's day file of the first seller: the month as one base-36 digit.
@@ -22,7 +21,7 @@ today_file="$DEMO/$year/ACME.$month$(date +%d)"
 QVX_CMD="make -s -C \"$SRC\" demo-run BUILD=\"$BUILD\" DEMO_DIR=\"$DEMO\""
 for round in 1 2; do
     qvx_start "$E2E_DIR"
-    menu_back
+    qvx_wait_menu
     qvx_wait_row 2 "LOGON: DEMO  NAME: DEMO USER"
     qvx_expect_cells 5 17 "ACME.SLR       SELLER: Acme Garden Supply"
     qvx_expect_cells 7 17 "$today"
@@ -38,14 +37,11 @@ for round in 1 2; do
     qvx_keys Tab
     qvx_wait_row 24 "F9=SALES"
     qvx_keys Tab
-    menu_back
+    qvx_wait_menu
     rm -rf "$DEMO/ACME.DIR"
     qvx_keys F5
-    for i in $(seq 200); do
-        grep -q "<< END >>" "$DEMO/ACME.DIR/ACME.PIK" 2>/dev/null && break
-        sleep 0.05
-    done
-    menu_back
+    qvx_wait_file_has "$DEMO/ACME.DIR/ACME.PIK" "<< END >>"
+    qvx_wait_menu
     [ -s "$DEMO/ACME.DIR/ACME.ORD" ] || fail "round $round: the default dates found no orders"
     qvx_keys F8
     qvx_wait_row 24 "Run DOS SHELL or Exit Reports Module to DOS? (Dos/eXit)"

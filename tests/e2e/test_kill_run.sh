@@ -27,10 +27,10 @@ seed=${QVX_KILL_SEED:-$RANDOM}
 echo "random moments from seed $seed, a whole run takes $run_ms ms"
 RANDOM=$seed
 # A moment inside the run: 20 ms to the run's length, in seconds.
-moment() { printf '0.%03d' $((20 + RANDOM % (run_ms > 40 ? run_ms - 20 : 20))); }
-[ "$run_ms" -lt 1000 ] || moment() { echo "$((RANDOM % (run_ms / 1000) + 0)).$((RANDOM % 1000))"; }
-
-menu_back() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
+moment() {
+    local ms=$((20 + (RANDOM * 32768 + RANDOM) % (run_ms > 40 ? run_ms - 20 : 20)))
+    printf '%d.%03d' $((ms / 1000)) $((ms % 1000))
+}
 
 midway=0
 note() {  # how many orders a stopped run left
@@ -40,12 +40,12 @@ note() {  # how many orders a stopped run left
 
 for i in $(seq 10); do
     qvx_start
-    menu_back
+    qvx_wait_menu
     qvx_set_dates 01011994 03011994
     qvx_keys F3
     qvx_wait_for "F9=SALES"
     qvx_keys F2 Tab  # labels too
-    menu_back
+    qvx_wait_menu
     at=$(moment)
     qvx_keys F5
     sleep "$at"

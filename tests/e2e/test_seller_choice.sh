@@ -7,7 +7,6 @@ e2e_init
 "$QVX_GEN" --sellers 3 --from 10-01-1994 --days 8 "$E2E_DATA" >/dev/null || fail "no sample data"
 cp -r "$E2E_DATA" "$E2E_DIR/fresh"
 
-menu_back() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
 
 dates() { qvx_set_dates 10011994 10081994; }
 
@@ -21,18 +20,15 @@ shell_and_exit() {
     qvx_wait_for "$1"
     qvx_literal "EXIT"
     qvx_keys Enter
-    menu_back
+    qvx_wait_menu
 }
 
 # START, then back at the menu once the last seller's analysis is closed.
 start_run() {
     local last="$1" i
     qvx_keys F5
-    for i in $(seq 200); do
-        grep -q "<< END >>" "$last" 2>/dev/null && break
-        sleep 0.05
-    done
-    menu_back
+    qvx_wait_file_has "$last" "<< END >>"
+    qvx_wait_menu
 }
 
 # The seller's invoices name only that seller.
@@ -51,7 +47,7 @@ only_seller() {  # file, seller name
 echo "PS1='shrc read> '" >"$E2E_DIR/home/.shrc"
 QVX_ENV="ENV=$E2E_DIR/home/.shrc"
 qvx_start
-menu_back
+qvx_wait_menu
 qvx_keys F2
 qvx_wait_row 24 "Press arrow keys"
 qvx_literal "C"
@@ -59,12 +55,12 @@ qvx_keys Enter
 qvx_wait_row 24 "Designate the Directory to place Output Files."
 qvx_expect_cells 6 17 "CEDAR.DIR   "
 qvx_keys Enter
-menu_back
+qvx_wait_menu
 dates
 qvx_keys F6
 qvx_wait_row 4 "VIEW FILE"
 qvx_keys Tab
-menu_back
+qvx_wait_menu
 qvx_expect_cells 5 17 "CEDAR.SLR      SELLER: Cedar Hill Crafts"
 qvx_expect_cells 6 17 "CEDAR.DIR   "
 shell_and_exit 'shrc read> '
@@ -85,13 +81,13 @@ echo "PS1='bashrc read> '" >"$E2E_DIR/home/.bashrc"
 QVX_SHELL=/bin/bash
 QVX_ENV=
 qvx_start
-menu_back
+qvx_wait_menu
 qvx_keys F2
 qvx_wait_row 24 "Press arrow keys"
 qvx_keys Enter
 qvx_wait_row 24 "Designate the Directory to place Output Files."
 qvx_keys Enter
-menu_back
+qvx_wait_menu
 dates
 qvx_keys F6
 qvx_wait_row 24 "files)    /"
@@ -99,7 +95,7 @@ qvx_literal "B"
 qvx_keys Enter
 qvx_wait_row 24 "Viewing: BAYSIDE.SLR   Continue? (Y/N)"
 qvx_literal "n"
-menu_back
+qvx_wait_menu
 qvx_expect_cells 5 17 "*.SLR       "
 qvx_expect_cells 6 17 "OUTPUT.DIR  "
 shell_and_exit "bashrc read> "

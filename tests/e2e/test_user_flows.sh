@@ -10,12 +10,6 @@ OUT="$E2E_DATA/OUTPUT.DIR"
 
 "$QVX_GEN" --sellers 3 --from 10-01-1994 --days 8 "$E2E_DATA" >/dev/null || fail "no sample data"
 
-expect_cells() {  # row col text
-    local got
-    got="$(qvx_cells "$1" "$2" "${#3}")"
-    [ "$got" = "$3" ] || { qvx_screen >&2; fail "row $1 col $2: '$got', not '$3'"; }
-}
-menu_back() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
 row_trimmed() { qvx_row "$1" | sed 's/ *$//'; }
 # Line n of the picking file as the viewer shows it (76 columns).
 pik_line() {
@@ -25,7 +19,7 @@ pik_line() {
 }
 
 qvx_start
-menu_back
+qvx_wait_menu
 qvx_wait_row 2 "LOGON: JD01  NAME: JANE DOE"
 
 # F2: the pattern entry stands for every seller; the directory offered is kept.
@@ -33,18 +27,18 @@ qvx_keys F2
 qvx_wait_row 24 "Press arrow keys"
 qvx_keys Enter
 qvx_wait_row 24 "Designate the Directory to place Output Files."
-expect_cells 6 17 "OUTPUT.DIR  "
+qvx_expect_cells 6 17 "OUTPUT.DIR  "
 qvx_keys Enter
-menu_back
-expect_cells 5 17 "*.SLR       "
-expect_cells 4 32 "┤ SELLER DATA ├"
+qvx_wait_menu
+qvx_expect_cells 5 17 "*.SLR       "
+qvx_expect_cells 4 32 "┤ SELLER DATA ├"
 
 # F1: the date range, typed over the masked fields.
 qvx_set_dates 10011994 10081994
-expect_cells 7 17 "10-01-1994  PATH: 1994\\ACME.A01"
-expect_cells 8 17 "10-08-1994  PATH: 1994\\ACME.A08"
-expect_cells 7 68 "4A10000000"
-expect_cells 8 68 "4A8N595999"
+qvx_expect_cells 7 17 "10-01-1994  PATH: 1994\\ACME.A01"
+qvx_expect_cells 8 17 "10-08-1994  PATH: 1994\\ACME.A08"
+qvx_expect_cells 7 68 "4A10000000"
+qvx_expect_cells 8 68 "4A8N595999"
 
 # F3: labels on, orders off, and a search string for the customer analysis.
 qvx_keys F3
@@ -55,10 +49,10 @@ qvx_literal "an"
 qvx_keys Enter
 qvx_wait_row 24 "F9=SALES"
 qvx_keys Tab
-menu_back
-expect_cells 12 2 "═► MAKE LABELS"
-expect_cells 13 2 "   GENERATE ORDERS"
-expect_cells 15 2 "═► CUSTOMER ANALYSIS"
+qvx_wait_menu
+qvx_expect_cells 12 2 "═► MAKE LABELS"
+qvx_expect_cells 13 2 "   GENERATE ORDERS"
+qvx_expect_cells 15 2 "═► CUSTOMER ANALYSIS"
 
 # START: every seller's files in OUTPUT.DIR; the menu comes back at the end.
 qvx_keys F5
@@ -66,7 +60,7 @@ for i in $(seq 200); do
     [ -f "$OUT/CEDAR.CMR" ] && break
     sleep 0.05
 done
-menu_back
+qvx_wait_menu
 for seller in ACME BAYSIDE CEDAR; do
     for ext in LBL PIK CMR; do
         [ -s "$OUT/$seller.$ext" ] || fail "START left no $seller.$ext"
@@ -88,7 +82,7 @@ qvx_wait_row 24 "Viewing: ACME.PIK   Continue? (Y/N)"
 lines="$(wc -l <"$OUT/ACME.PIK")"
 pages=$(((lines + 14) / 15))
 [ "$pages" -ge 2 ] || fail "the picking file ($lines lines) is too short to page through"
-expect_cells 5 2 "$(pik_line 1)"
+qvx_expect_cells 5 2 "$(pik_line 1)"
 for p in $(seq 2 "$pages"); do
     qvx_literal "y"
     want="$(pik_line $((15 * (p - 1) + 1)))"
@@ -96,19 +90,19 @@ for p in $(seq 2 "$pages"); do
         [ "$(qvx_cells 5 2 "${#want}")" = "$want" ] && break
         sleep 0.05
     done
-    expect_cells 5 2 "$want"
+    qvx_expect_cells 5 2 "$want"
 done
 # The last page: its lines, then blank rows down to row 19.
 rest=$((lines - 15 * (pages - 1)))
-expect_cells $((4 + rest)) 2 "$(pik_line "$lines")"
-[ "$rest" -lt 15 ] && expect_cells $((5 + rest)) 2 "$(printf '%76s' '')"
+qvx_expect_cells $((4 + rest)) 2 "$(pik_line "$lines")"
+[ "$rest" -lt 15 ] && qvx_expect_cells $((5 + rest)) 2 "$(printf '%76s' '')"
 qvx_wait_row 24 "Viewing: ACME.PIK   Continue? (Y/N)"
 qvx_literal "y"
 qvx_wait_row 24 "End of File: ACME.PIK    Press <any key> to continue."
 qvx_keys Enter
-menu_back
-expect_cells 5 17 "*.SLR       "
-expect_cells 7 17 "10-01-1994"
+qvx_wait_menu
+qvx_expect_cells 5 17 "*.SLR       "
+qvx_expect_cells 7 17 "10-01-1994"
 
 # F8 X: the summary stays on the terminal's normal screen, the prompt below it.
 qvx_keys F8
@@ -134,11 +128,11 @@ DATA2="$E2E_DIR/data2"
 cp "$FIXTURES/QVX.EXE" "$DATA2/QVX.EXE"
 chmod +x "$DATA2/QVX.EXE"
 qvx_start "$DATA2"
-menu_back
+qvx_wait_menu
 qvx_keys F7
 qvx_wait_row 24 "Exit Reports Module? (Y/N)"
 qvx_literal "n"
-menu_back
+qvx_wait_menu
 [ -e "$DATA2/RPRTSLOG.TMP" ] || fail "declining QUIT touched the session file"
 qvx_keys F7
 qvx_wait_row 24 "Exit Reports Module? (Y/N)"
