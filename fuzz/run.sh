@@ -11,7 +11,12 @@ build=$(cd "$1" && pwd)
 seconds=${2:-60}
 jobs=${3:-2}
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(day_file seller_header session_file replacement_table file_viewer numbers key_decoder)
+# Every target the build made (fuzz/CMakeLists.txt lists them).
+targets=()
+for t in "$build"/fuzz/fuzz_*; do
+    [ -x "$t" ] && [ -f "$t" ] && targets+=("${t##*/fuzz_}")
+done
+[ "${#targets[@]}" -gt 0 ] || { echo "no fuzz targets in $build/fuzz" >&2; exit 1; }
 
 # The targets work in temporary directories: in memory where there is room.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
