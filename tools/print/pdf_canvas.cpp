@@ -87,7 +87,11 @@ bool PrintFont::load(std::string* error) {
     }
     size_ = kColumnPitch * face_->units_per_EM / static_cast<double>(advance);
     cairo_face_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
-    return cairo_font_face_status(cairo_face_) == CAIRO_STATUS_SUCCESS;
+    if (cairo_status_t st = cairo_font_face_status(cairo_face_); st != CAIRO_STATUS_SUCCESS) {
+        *error = file + ": " + cairo_status_to_string(st);
+        return false;
+    }
+    return true;
 }
 
 unsigned long PrintFont::glyph_index(char32_t u) const {

@@ -174,7 +174,6 @@ bool print_report(ReportKind kind, ReportReader& reader, uint64_t total_lines,
     int reported = 0;
     std::string_view line;
     for (uint64_t i = 0; i < total_lines && reader.next(&line); ++i) {
-        ++notes->lines;
         switch (kind) {
         case ReportKind::Invoices:
             if (row == 0) canvas.begin_page(paper.width, paper.height);

@@ -47,7 +47,6 @@ int list_body_lines(const Paper& paper);
 
 // What was noticed while printing, told to the user at the end.
 struct PrintNotes {
-    uint64_t lines = 0;
     uint64_t cut_lines = 0;        // longer than the page or label holds
     uint64_t condensed_labels = 0; // printed narrower to fit the label
     uint64_t last_page_lines = 0;  // lines of a short last invoice page or label

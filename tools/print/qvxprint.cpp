@@ -118,14 +118,14 @@ std::string count_of(uint64_t n, const char* one, const char* many) {
 void tell_notes(const std::string& name, ReportKind kind, const PrintNotes& n) {
     const bool labels = kind == ReportKind::Labels;
     if (n.cut_lines)
-        std::fprintf(stderr, "qvxprint: %s: %s too long for the %s and cut\n", name.c_str(),
+        std::fprintf(stderr, "qvxprint: %s: %s too long for the %s (%d characters) and cut\n", name.c_str(),
                      labels ? count_of(n.cut_lines, "label has a line", "labels have lines").c_str()
                             : count_of(n.cut_lines, "line is", "lines are").c_str(),
-                     labels ? "label (54 characters)" : "page (80 characters)");
+                     labels ? "label" : "page", labels ? kLabelMaxColumns : kPageColumns);
     if (n.condensed_labels)
-        std::fprintf(stderr, "qvxprint: %s: %s longer than 25 characters, printed condensed to fit\n",
-                     name.c_str(),
-                     count_of(n.condensed_labels, "label has a line", "labels have lines").c_str());
+        std::fprintf(stderr, "qvxprint: %s: %s longer than %d characters, printed condensed to fit\n",
+                     name.c_str(), count_of(n.condensed_labels, "label has a line", "labels have lines").c_str(),
+                     kLabelFitColumns);
     if (n.last_page_lines)
         std::fprintf(stderr, "qvxprint: %s: the last %s has only %llu of %d lines (the file may "
                      "have been cut short)\n", name.c_str(), labels ? "label" : "invoice page",

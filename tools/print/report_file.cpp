@@ -65,7 +65,6 @@ bool ReportReader::rewind(std::string* error) {
         *error = std::strerror(errno);
         return false;
     }
-    pos_ = cut_ = 0;
     have_ = next_ = 0;
     eof_ = false;
     return true;
@@ -96,7 +95,6 @@ bool ReportReader::fill() {
 bool ReportReader::next(std::string_view* line) {
     if (!fill()) return false;
     line_.clear();
-    bool cut = false;
     for (;;) {
         const char* start = buf_.data() + next_;
         const char* end = buf_.data() + have_;
@@ -104,22 +102,15 @@ bool ReportReader::next(std::string_view* line) {
         while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
         size_t n = static_cast<size_t>(stop - start);
         size_t room = kMaxLine - line_.size();
-        if (n > room) cut = true;
         line_.append(start, n < room ? n : room);
         next_ += n;
-        pos_ += n;
         if (stop < end) {  // a line end
             ++next_;
-            ++pos_;
-            if (*stop == '\r' && (next_ < have_ || fill()) && buf_[next_] == '\n') {
-                ++next_;
-                ++pos_;
-            }
+            if (*stop == '\r' && (next_ < have_ || fill()) && buf_[next_] == '\n') ++next_;
             break;
         }
         if (!fill()) break;  // the last line has no line end
     }
-    if (cut) ++cut_;
     *line = line_;
     return true;
 }

@@ -32,15 +32,12 @@ public:
 
     // Opens the file; false with *error set when it cannot be read.
     bool open(const std::string& path, std::string* error);
-    uint64_t size() const { return size_; }
     // Back to the first line.
     bool rewind(std::string* error);
     // The next line without its end (valid until the next call); false at the
     // end or on a read error (then error() is set).
     bool next(std::string_view* line);
     const std::string& error() const { return error_; }
-    uint64_t position() const { return pos_; }
-    uint64_t cut_lines() const { return cut_; }
     // Whether the file on disk still has the size it had when opened.
     bool unchanged() const;
 
@@ -48,8 +45,6 @@ private:
     bool fill();
     int fd_ = -1;
     uint64_t size_ = 0;
-    uint64_t pos_ = 0;  // offset of the next unread byte
-    uint64_t cut_ = 0;
     std::string buf_;
     size_t have_ = 0, next_ = 0;
     bool eof_ = false;
