@@ -55,6 +55,17 @@ struct TestOrder {
     static Text item_line(std::string_view entry) { return "\xDD" + blanks(4) + Text(entry) + "  \r\n"; }
 };
 
+// A seller file whose header lines each hold `value` from column 21 (ten
+// lines: a whole header).
+inline Text seller_file(const Text& value, int header_lines = 10) {
+    Text t = Text(369, '#') + "\r\n";
+    for (int i = 0; i < header_lines; ++i) t += pad("FIELD:", 20) + value + "\r\n";
+    return t;
+}
+
+// An extended key (a function or cursor key) by its scan character.
+inline Text ext(char scan) { return Text(1, '\0') + scan; }
+
 // The seller header line of a day file: ten fields side by side (242 characters).
 inline Text seller_header_line(std::string_view name = "ACME MAIL ORDER", std::string_view branch = "MAIN") {
     return pad(name, 30) + pad(branch, 30) + pad("12 HIGH STREET", 30) + pad("SPRINGFIELD", 30) +

@@ -23,19 +23,10 @@ using namespace qvx::test;
 
 namespace {
 
-Text ext(char scan) { return Text(1, '\0') + scan; }
 
 // ---------------------------------------------------------------- the data
 
 constexpr const char* kDirMark = "<dir>";  // the data directory in recorded paths
-
-Text seller_file(const Text& name) {
-    Text t = Text(369, '#') + "\r\n";
-    for (const char* f :
-         {"SELLER NAME:", "BRANCH:", "ADDRESS:", "CITY:", "", "", "CODE:", "CODE:", "PHONE:", "NOTE:"})
-        t += pad(f, 20) + name + "\r\n";
-    return t;
-}
 
 TestOrder order(const Text& number, int n) {
     TestOrder o(number);

@@ -6,20 +6,15 @@
 #include "screen/error_recovery.h"
 #include "screen/keyboard.h"
 #include "settings/seller.h"
+#include "test_engine_support.h"
 
 using namespace qvx;
+using namespace qvx::test;
 
 namespace {
 
 Text fixture(const std::string& name) {
     return read_host_file(std::string(QVX_FIXTURES) + "/settings/" + name);
-}
-
-// A seller file whose ten header lines each hold `value` from column 21.
-Text seller_file(const Text& value, int header_lines = 10) {
-    Text t = Text(369, '#') + "\r\n";
-    for (int i = 0; i < header_lines; ++i) t += pad("FIELD:", 20) + value + "\r\n";
-    return t;
 }
 
 Text cells(const App& app, int row, int col, int n) { return row_text(app.screen, row).substr(col, n); }

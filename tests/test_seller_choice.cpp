@@ -19,20 +19,13 @@ namespace {
 
 const std::vector<std::string> kSellers = {"ACME", "BAYSIDE", "CEDAR"};
 
-// A seller file whose header names the seller: "<BASE> SELLER".
-Text seller_file(const std::string& base) {
-    Text t = Text(369, '#') + "\r\n";
-    for (int i = 0; i < 10; ++i) t += pad("FIELD:", 20) + base + " SELLER\r\n";
-    return t;
-}
-
 struct Choice {
     FakePlatform fp;
     App app{fp.platform};
 
     Choice() {
         for (const std::string& b : kSellers) {
-            fp.dir.write(b + ".SLR", seller_file(b));
+            fp.dir.write(b + ".SLR", seller_file(b + " SELLER"));  // the header names the seller
             TestOrder o("4A30000001");
             o.set(field::ship(1), b + " CUSTOMER").item("W100", "WIDGET", "1", "2.00", "2.00");
             fp.dir.write("1994/" + b + ".A03", day_file({o}, true, seller_header_line(b + " SELLER")));
