@@ -19,7 +19,7 @@ extern const char* const kReportKindsText;
 
 // Sequential lines of a report file. A line ends with CR LF, or with a lone
 // CR or LF, as in the program's own reader; the last line may lack its end.
-// Lines longer than kMaxLine are cut (and counted), so no file can grow
+// Lines longer than kMaxLine are cut, so no file can grow
 // memory.
 class ReportReader {
 public:
