@@ -518,3 +518,25 @@ TEST(ReportOutput, OrdersAFileCannotKeepAreReportedDroppedWholeAndLeftOutOfItsBl
         EXPECT_TRUE(within(h.customers, c.customers));
     }
 }
+
+// Opens that begin to fail in the middle of a write-out and go on failing
+// (the directory made read-only, no descriptor left): the files opened
+// before are written, those after keep what they had, and every file still
+// ends at an order boundary with blocks that count what it holds, for no
+// step cuts a file back through a new open.
+TEST(ReportOutput, OpensThatFailFromTheMiddleOfAStepOnLeaveEveryFileWhole) {
+    RunFixture clean;
+    write_orders(clean);
+    run_start(clean.app);
+    for (int after : {3, 7, 12, 18, 25}) {
+        SCOPED_TRACE("opens failing after " + std::to_string(after));
+        RunFixture f;
+        write_orders(f);
+        f.fp.fs.fail(FsOp::OpenReadWrite, kTooManyFiles, "OUTPUT.DIR", -1, after);
+        User user(Disk::StaysFull, clean);
+        f.fp.keyboard.on_idle = [&] { user.act(f); };
+        run_start(f.app);
+        EXPECT_GT(f.fp.fs.failures_hit, 0);
+        expect_whole(f, clean, "at the end");
+    }
+}

@@ -55,7 +55,9 @@ qvx_keys F3
 qvx_wait_row 24 "F9=SALES"
 qvx_keys F2 Tab  # labels too
 qvx_wait_menu
+menu=$(qvx_row 24)
 qvx_keys F5
+qvx_wait_row_change 24 "$menu" 10
 prompts=0
 for i in $(seq 600); do
     row=$(qvx_row 24)
@@ -79,7 +81,7 @@ for i in $(seq 600); do
     fi
     sleep 0.1
 done
-qvx_wait_menu 30
+qvx_wait_row 24 "F1=DATES  F2=SELLER" 60
 n=$(python3 "$CHECK" each "$OUT" "$REF" "$E2E_DATA" ACME) || fail "after the disk had room: $n"
 total=$(python3 "$CHECK" term "$REF" "$REF" "$E2E_DATA" ACME)
 echo "kept of $total orders (labels, invoices, customer lines): $n, after $prompts prompts"
