@@ -305,7 +305,7 @@ TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
     EXPECT_LE(kept, room);
 }
 
-TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutPutsEveryFileBack) {
+TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutAndClearsLosesNothing) {
     RunFixture clean;
     write_orders(clean);
     run_start(clean.app);
