@@ -136,7 +136,8 @@ private:
 };
 
 // Shows pending figures and writes out what is gathered before a failure is
-// reported (unless a write-out itself failed, or the disk refused the last).
+// reported (unless a write-out itself failed); the files given up wait for
+// their next try on time.
 void before_error_report(App& app);
 
 // Row 24 while a day is read: the day file, and places for the order number
