@@ -50,16 +50,23 @@ else:
 EOF
 }
 
-# Runs one START through the engine and the model on their own trees.
+# Runs one START through the engine and the model on their own trees; both
+# must end with the status $expect (1: a failing read given up, as on a cut
+# day file).
+expect=0
 run_both() {
-    local name=$1 e=$2 m=$3
+    local name=$1 e=$2 m=$3 status
     shift 3
-    if ! "$run" "$e" --today "$today" "$@" >"$work/$name.run.log" 2>&1; then
-        echo "FAIL $name: qvxrun failed: $(cat "$work/$name.run.log")"
+    "$run" "$e" --today "$today" "$@" >"$work/$name.run.log" 2>&1
+    status=$?
+    if [ $status != $expect ]; then
+        echo "FAIL $name: qvxrun ended with $status: $(cat "$work/$name.run.log")"
         return 1
     fi
-    if ! python3 "$model" "$m" --today "$today" "$@" >"$work/$name.model.log" 2>&1; then
-        echo "FAIL $name: model failed: $(cat "$work/$name.model.log")"
+    python3 "$model" "$m" --today "$today" "$@" >"$work/$name.model.log" 2>&1
+    status=$?
+    if [ $status != $expect ]; then
+        echo "FAIL $name: model ended with $status: $(cat "$work/$name.model.log")"
         return 1
     fi
 }
@@ -138,6 +145,46 @@ check odd-numbers odd "" --all --out-mode designated --reports ALL "${range[@]}"
 check odd-numbers-single odd "" --seller CEDAR.SLR --reports ALL "${range[@]}"
 check year-end yearend "" --all --out-mode designated --out-dir YEAREND --reports ALL \
     --from 12-30-1994 --to 01-02-1995
+
+# Damaged day files. Lone CR and LF bytes inside fields (a ship-to line, an
+# item description) are characters of them; the line ends stay CR LF.
+cp -a "$work/yearend" "$work/bytes"
+python3 - "$work/bytes" <<'EOF'
+import glob, sys
+for n, path in enumerate(sorted(glob.glob(sys.argv[1] + "/199[45]/*"))):
+    b = bytearray(open(path, "rb").read())
+    at = 3644
+    while at < len(b) and not b[at:at + 9] == b"<< END >>":
+        if b[at] == 0xDD:
+            b[at + 5 + 14 + 3] = 13 if n % 2 else 10   # inside the description
+            at += 91
+        else:
+            b[at + 140 + 5] = 10 if n % 2 else 13      # inside ship-to line 3
+            at += 706
+    open(path, "wb").write(bytes(b))
+EOF
+check lone-cr-lf bytes "" --all --out-mode designated --reports ALL --from 12-28-1994 --to 01-03-1995
+
+# Copies cut short: inside the last item line, after it, and an order area
+# with LF line ends. Each is a failing read, given up; the run goes on.
+cp -a "$work/yearend" "$work/cut"
+python3 - "$work/cut" <<'EOF'
+import glob, sys
+days = sorted(glob.glob(sys.argv[1] + "/199[45]/*"))
+for path, how in zip(days, ["inside", "after", "lf"]):
+    b = open(path, "rb").read()
+    end = b.rindex(b"<< END >>")
+    if how == "inside":
+        b = b[:end - 40]
+    elif how == "after":
+        b = b[:end]
+    else:
+        b = b[:3644] + b[3644:].replace(b"\r\n", b"\n")
+    open(path, "wb").write(b)
+EOF
+expect=1
+check cut-day-files cut "" --all --out-mode designated --reports ALL --from 12-28-1994 --to 01-03-1995
+expect=0
 
 # A failure nobody can mend (a plain file where the output directory belongs)
 # is given up, and the run still comes to its end with the failure reported.

@@ -439,6 +439,7 @@ class Run:
         elif args.out_mode == "per-seller":
             self.out = self.designated = pad("*.DIR", 12)
         self.combined = None
+        self.failures = []
 
     def read_user(self):
         text = self.disk.read("RPRTSLOG.TMP")
@@ -532,7 +533,8 @@ class Run:
             self.day_path = "%04d\\%s%s%02d" % (y, seller_part, BASE36[m], d)
             text = self.disk.read(self.day_path)
             if text is not None and self.read_day_header(text):
-                self.read_orders(text)
+                if not self.read_orders(text):
+                    self.failures.append(self.day_path)
             d += 1
             if d > 31:
                 d, m = 1, m + 1
@@ -559,27 +561,30 @@ class Run:
         return True
 
     def read_orders(self, text):
+        """Walks the order area; False when a read failed there (the file stops
+        inside a line or before its end line), which gives the day up."""
         pos = 3644
         while True:
             if len(text) <= pos:
-                return
+                return True
             nxt = pos
-            line, after = read_line(text, pos)
+            line, after = read_whole_line(text, pos)
             if line is None:
-                return
+                return False
             nxt += 91
             if line == END_LINE:
-                return
+                return True
             if line[:1] != ITEM_MARKER:
                 nxt += 615
                 entries = []
                 at = after
+                whole = True
                 while len(entries) < 100:
-                    item, item_after = read_line(text, at)
+                    item, item_after = read_whole_line(text, at)
                     if item is None:
-                        raise SystemExit("day file %s: read past its end" % self.day_path)
-                    # The file stopping inside a line: no item line.
-                    if item[:1] != ITEM_MARKER or text.find(CRLF, at) < 0:
+                        whole = False
+                        break
+                    if item[:1] != ITEM_MARKER:
                         break
                     nxt += 91
                     entries.append(item[5:87])
@@ -588,6 +593,8 @@ class Run:
                 order = Order(line, entries)
                 if order.number != "* CANCEL *":
                     self.dispatch(order)
+                if not whole:
+                    return False
             else:
                 pos = nxt
 
@@ -775,6 +782,15 @@ class Run:
         self.disk.append(self.path(self.report_name("CUSTOMER")), "".join(l + CRLF for l in lines))
 
 
+def read_whole_line(text, pos):
+    """read_line, except that a line the file stops inside is no line (None),
+    unless it is the end line itself."""
+    line, after = read_line(text, pos)
+    if line is not None and text.find(CRLF, pos) < 0 and line != END_LINE:
+        return None, pos
+    return line, after
+
+
 def read_line(text, pos):
     """The line at pos without its CR LF, and the position after it; None at the end."""
     if pos >= len(text):
@@ -821,7 +837,12 @@ def main(argv):
     if args.all and args.out_mode == "seller":
         ap.error("--all takes --out-mode designated or per-seller")
     args.out_mode = args.out_mode or ("designated" if args.all else "seller")
-    Run(args).run()
+    run = Run(args)
+    run.run()
+    if run.failures:
+        # As the program: the failing reads were given up, the run went on.
+        print("qvxmodel: read past the end of " + ", ".join(run.failures))
+        sys.exit(1)
 
 
 if __name__ == "__main__":
