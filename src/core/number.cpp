@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/money.h"
+
 namespace qvx {
 
 namespace {
@@ -65,7 +67,7 @@ Text format_mask(float v, std::string_view mask) {
 }
 
 Text money_text(float v, std::string_view mask, size_t n) {
-    return right_align(trim_left(format_mask(v, mask)), n);
+    return fit_field(trim_left(format_mask(v, mask)), n);
 }
 
 float read_number(std::string_view s) {

@@ -20,7 +20,8 @@ Text quantity_text(float v);
 // leading "%".
 Text format_mask(float v, std::string_view mask);
 
-// Mask, leading blanks removed, right-aligned in n: the form every report uses.
+// Mask, leading blanks removed, right-aligned in n: the form every report
+// uses; a text wider than n fills the n characters with "%".
 Text money_text(float v, std::string_view mask, size_t n);
 
 // Skips leading blanks, takes an optional sign, digits and at most one point,
