@@ -186,6 +186,35 @@ expect=1
 check cut-day-files cut "" --all --out-mode designated --reports ALL --from 12-28-1994 --to 01-03-1995
 expect=0
 
+# Figures beyond single precision and beyond their fields: one item at
+# 999 999.90 (and now and then its return) in many orders merges into a
+# picking line that overflows and shrinks back, the subtotals pass
+# 262 144.00 and 10 000 000.00, shipping and quantities overflow too.
+cp -a "$work/yearend" "$work/big"
+python3 - "$work/big" <<'EOF'
+import glob, sys
+n = 0
+for path in sorted(glob.glob(sys.argv[1] + "/199[45]/*")):
+    b = bytearray(open(path, "rb").read())
+    at = 3644
+    while at < len(b) and not b[at:at + 9] == b"<< END >>":
+        if b[at] == 0xDD:
+            n += 1
+            if n % 3 == 0:
+                b[at + 5:at + 17] = b"BIG".ljust(12)
+                b[at + 48:at + 56] = b"99999.99"
+                b[at + 43:at + 46] = b"-99" if n % 7 == 0 else b"999"
+                b[at + 58:at + 67] = b"-999999.9" if n % 7 == 0 else b"999999.90"
+            at += 91
+        else:
+            b[at + 666:at + 675] = b"999999.99"
+            at += 706
+    open(path, "wb").write(bytes(b))
+EOF
+check big-figures big "" --all --out-mode designated --reports ALL --from 12-28-1994 --to 01-03-1995
+check big-figures-fitting big "" --all --out-mode per-seller --reports PICKING,CUSTOMER,STATUS \
+    --from 12-28-1994 --to 12-28-1994
+
 # A failure nobody can mend (a plain file where the output directory belongs)
 # is given up, and the run still comes to its end with the failure reported.
 cp -a "$work/edge" "$work/blocked"
