@@ -129,6 +129,6 @@ TEST(Statistics, BigSumsStayExactAndTooWideFiguresShowNoDigit) {
     t = statistics_texts(s);
     EXPECT_EQ(t.quantity, "%%%%%%");
     EXPECT_EQ(t.avg_items, "     0.00");
-    s.item_lines = 123456789;  // a count whose number text is wider than nine
+    s.item_lines = 12345678;  // a count whose number text (1.234568E+07) is wider than nine
     EXPECT_EQ(statistics_texts(s).item_lines, "%%%%%%%%%");
 }
