@@ -20,8 +20,6 @@ namespace {
 bool same(float a, float b) {
     return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
 }
-// Equal as amounts: no text shows the sign of a zero amount.
-bool same_amount(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 void check_forms(float v) {
     for (std::string_view mask : {kMask4, kMask5, kMask6, kMask7}) {
@@ -40,15 +38,11 @@ void check_forms(float v) {
     if (quantity_field(v, 6) != fit_field(quantity_text(v), 6)) fuzz::fail("quantity_field differs");
     float whole = std::floor(v);
     if (count_field(whole, 9) != fit_field(number_text(whole), 9)) fuzz::fail("count_field differs");
-    if (!same_amount(cents_round(v), round2(v))) fuzz::fail("cents_round differs from round2");
 }
 
 void check_sums(float a, float b) {
     if (!std::isfinite(a) || !std::isfinite(b)) return;
-    float s1 = a, s2 = a, q1 = a, q2 = a;
-    money_sum(s1, b);
-    add_money(s2, b);
-    if (!same_amount(s1, s2)) fuzz::fail("money_sum differs from add_money");
+    float q1 = a, q2 = a;
     quantity_sum(q1, b);
     add_quantity(q2, b);
     if (!same(q1, q2)) fuzz::fail("quantity_sum differs from add_quantity");

@@ -64,10 +64,6 @@ TEST(Number, ReadingAndRounding) {
     };
     for (auto& c : cases) EXPECT_EQ(read_number(c.text), c.v) << c.text;
     EXPECT_EQ(read_field("   -12.50  "), -12.5f);
-    float s = 0;
-    add_money(s, 0.1f);
-    add_money(s, 0.2f);
-    EXPECT_EQ(format_mask(s, kMask6), "     0.30");
     float q = 0;
     add_quantity(q, 2);
     add_quantity(q, 3.7f);

@@ -49,10 +49,6 @@ TEST(ReportNumbers, FastFormsAgreeWithTheSharedRules) {
         ASSERT_EQ(quantity_field(std::floor(v), 6), fit_field(quantity_text(std::floor(v)), 6)) << v;
         ASSERT_EQ(quantity_field(v, 6), fit_field(quantity_text(v), 6)) << v;
         ASSERT_EQ(count_field(std::floor(v), 9), fit_field(number_text(std::floor(v)), 9)) << v;
-        float s1 = v, s2 = v;
-        money_sum(s1, x);
-        add_money(s2, x);
-        ASSERT_TRUE(s1 == s2 || (std::isnan(s1) && std::isnan(s2))) << v << " + " << x;
         float q1 = v, q2 = v;
         quantity_sum(q1, x);
         add_quantity(q2, x);

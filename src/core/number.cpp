@@ -94,10 +94,6 @@ float read_number(std::string_view s) {
 
 float read_field(std::string_view s) { return read_number(trim(s)); }
 
-float round2(float v) {
-    return static_cast<float>(std::nearbyint(static_cast<double>(v) * 100.0) / 100.0);
-}
-
 void add_quantity(float& q, float n) { q = std::floor(q + n); }
 
 }  // namespace qvx

@@ -1,5 +1,6 @@
 // Number rules shared by every report: the number text, the money masks,
-// reading a number from text, and the single-precision rounding of sums.
+// reading a number from text, and the quantity sums, in single precision.
+// Money sums are exact, in core/money.h.
 #pragma once
 #include <string_view>
 
@@ -31,12 +32,6 @@ float read_number(std::string_view s);
 
 // Reads a stored field: leading and trailing blanks removed, then read_number.
 float read_field(std::string_view s);
-
-// Rounds to 2 decimals, half to even.
-float round2(float v);
-
-// A money sum: s = round2(s + x) with s + x a float addition.
-inline void add_money(float& s, float x) { s = round2(s + x); }
 
 // A quantity sum keeps its whole part, rounded down, after every addition.
 void add_quantity(float& q, float n);

@@ -69,9 +69,7 @@ inline double whole_even(double d) {
     return d;
 }
 
-// round2, add_money and add_quantity of core/number.h, inline.
-inline float cents_round(float v) { return static_cast<float>(whole_even(static_cast<double>(v) * 100.0) / 100.0); }
-inline void money_sum(float& s, float x) { s = cents_round(s + x); }
+// add_quantity of core/number.h, inline.
 inline void quantity_sum(float& q, float n) {
     float v = q + n;
     if (v != 0 && v > -8388608.0f && v < 8388608.0f) {  // below 2^23 a float can have a fraction

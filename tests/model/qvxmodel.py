@@ -131,14 +131,6 @@ def read_field(s):
     return read_number(trim(s))
 
 
-def round2(v):
-    return f32(round(float(v) * 100.0) / 100.0)
-
-
-def add_money(s, x):
-    return round2(f32(s + x))
-
-
 def add_quantity(q, n):
     return float(math.floor(f32(q + n)))
 
