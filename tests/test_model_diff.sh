@@ -54,11 +54,11 @@ EOF
 run_both() {
     local name=$1 e=$2 m=$3
     shift 3
-    if ! "$run" "$e" --today "$today" "$@" >"$work/$name.run.log" 2>&1; then
+    if ! "$run" "$e" --today "$today" --time 12:00:00 "$@" >"$work/$name.run.log" 2>&1; then
         echo "FAIL $name: qvxrun failed: $(cat "$work/$name.run.log")"
         return 1
     fi
-    if ! python3 "$model" "$m" --today "$today" "$@" >"$work/$name.model.log" 2>&1; then
+    if ! python3 "$model" "$m" --today "$today" --time 12:00:00 "$@" >"$work/$name.model.log" 2>&1; then
         echo "FAIL $name: model failed: $(cat "$work/$name.model.log")"
         return 1
     fi

@@ -238,17 +238,10 @@ int run(const PrintOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const qvx::CommandLine line = qvx::parse_command_line(argc, argv, kPrintOptions);
+    if (int answered = qvx::answer_command_line(line, "qvxprint", kUsage); answered >= 0) return answered;
     PrintOptions options;
     std::string error;
-    if (!parse_options(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "qvxprint: %s\n%s", error.c_str(),
-                     "Usage: qvxprint REPORT [-o FILE.pdf] [--paper letter|a4] [--printer [NAME]]"
-                     " (--help tells more)\n");
-        return kExitUsage;
-    }
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return kExitDone;
-    }
+    if (!parse_options(line, &options, &error)) return qvx::usage_error("qvxprint", error);
     return run(options);
 }
