@@ -369,33 +369,51 @@ class Refusals(PrintTest):
 
 
 class Printer(PrintTest):
-    def spooler(self, script):
+    def spooler(self, script, lpoptions=None):
         bin_dir = tempfile.mkdtemp(dir=self.tmp)
-        with open(os.path.join(bin_dir, "lp"), "w") as f:
-            f.write("#!/bin/sh\n" + script)
-        os.chmod(os.path.join(bin_dir, "lp"), 0o755)
+        tools = {"lp": script}
+        # The spooler's answer to "lpoptions [-p NAME]" and "lpoptions [-p NAME] -l".
+        tools["lpoptions"] = lpoptions or 'echo "lpoptions: No printers." >&2\n'
+        for name, text in tools.items():
+            with open(os.path.join(bin_dir, name), "w") as f:
+                f.write("#!/bin/sh\n" + text)
+            os.chmod(os.path.join(bin_dir, name), 0o755)
         return dict(os.environ, PATH=bin_dir + ":/usr/bin:/bin", TMPDIR=bin_dir)
 
-    def test_the_pdf_goes_to_lp(self):
+    def test_the_pdf_goes_to_lp_with_its_paper_and_no_scaling(self):
         log = os.path.join(self.tmp, "lp.log")
-        # The fake spooler notes its arguments and checks that it got a PDF.
-        env = self.spooler('for a; do echo "$a"; done > %s\n'
-                           'for a; do f="$a"; done; head -c 5 "$f" >> %s\n'
-                           'echo "request id is office-7 (1 file(s))"\n' % (log, log))
-        report = os.path.join(SMALL, "SHOP.ORD")
-        for args, lp_args in [(["--printer", "OFFICE", report], ["-d", "OFFICE", "-t", "SHOP.ORD", "--"]),
-                              (["--printer", report], ["-t", "SHOP.ORD", "--"]),
-                              ([report, "--printer=-odd name"], ["-d", "-odd name", "-t", "SHOP.ORD", "--"])]:
-            with self.subTest(args=args):
+        # The fake spooler notes its arguments and keeps a copy of the PDF.
+        script = ('for a; do echo "$a"; done > %s\n'
+                  'for a; do f="$a"; done; cp "$f" %s.pdf\n'
+                  'echo "request id is office-7 (1 file(s))"\n' % (log, log))
+        a4_queue = ('case "$*" in *-l) echo "PageSize/Media Size: Letter Legal *A4 A5"\n'
+                    '  echo "Resolution/Resolution: *300dpi";;\n'
+                    '  *) echo "copies=1 device-uri=cups-pdf:/ printer-info=OFFICE";; esac\n')
+        user_letter = 'case "$*" in *-l) echo "PageSize/Media Size: *A4 Letter";; *) echo "media=na_letter_8.5x11in";; esac\n'
+        report, labels = os.path.join(SMALL, "SHOP.ORD"), os.path.join(SMALL, "SHOP.LBL")
+        scaling = ["-o", "print-scaling=none"]
+        for args, queue, lp_args, size in [
+                (["--printer", "OFFICE", report], None,
+                 ["-d", "OFFICE", "-o", "media=letter"] + scaling + ["-t", "SHOP.ORD", "--"], "letter"),
+                (["--printer", report], a4_queue, ["-o", "media=a4"] + scaling + ["-t", "SHOP.ORD", "--"], "a4"),
+                ([report, "--printer=-odd name", "--paper", "letter"], a4_queue,
+                 ["-d", "-odd name", "-o", "media=letter"] + scaling + ["-t", "SHOP.ORD", "--"], "letter"),
+                (["--printer", labels], user_letter, ["-o", "media=letter"] + scaling + ["-t", "SHOP.LBL", "--"],
+                 "letter"),
+                (["--printer", "LABELS", labels, "--one-per-page"], a4_queue,
+                 ["-d", "LABELS", "-o", "media=Custom.2.625x1in"] + scaling + ["-t", "SHOP.LBL", "--"], None)]:
+            with self.subTest(args=args, queue=bool(queue)):
+                env = self.spooler(script, queue)
                 r = run(args, env=env, cwd=self.tmp)
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertIn("request id is office-7", r.stdout)
                 said = open(log).read().split("\n")
                 self.assertEqual(said[:len(lp_args)], lp_args)
-                self.assertEqual(said[len(lp_args) + 1], "%PDF-")
+                _, sizes = pdfinfo(log + ".pdf")
+                self.assertEqual(sizes, {PAPERS[size] if size else (LABEL_W, LABEL_H)})
                 # Without -o the PDF is not kept.
                 self.assertFalse(os.path.exists(said[len(lp_args)]))
-                self.assertFalse(os.path.exists(os.path.join(self.tmp, "SHOP.ORD.pdf")))
+                self.assertFalse(os.path.exists(os.path.join(self.tmp, os.path.basename(args[-1]) + ".pdf")))
 
     def test_the_spoolers_refusal_is_told_and_a_missing_spooler_named(self):
         env = self.spooler('echo "lp: Error - No default destination." >&2\nexit 1\n')

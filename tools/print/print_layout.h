@@ -39,6 +39,8 @@ constexpr double kLabelInset = 0.0625 * kPointsPerInch;  // text inside the labe
 constexpr double kLabelLinePitch = 11.0 / 12 * kPointsPerInch / kLabelLines;
 constexpr double kLabelTextTop = 2.9;  // points from the label's top to line 1's cell
 constexpr double kPageMargin = 0.5 * kPointsPerInch;     // top and bottom of full pages
+// The spooler's name of the label's size, for one label per page.
+constexpr const char* kLabelMedia = "Custom.2.625x1in";
 // A label line no longer than this is printed at 10 characters per inch.
 constexpr int kLabelFitColumns = 25;
 // The longest line the labels writer makes (ship-to line 6 and both codes).

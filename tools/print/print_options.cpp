@@ -18,12 +18,14 @@ inch, 6 lines per inch, the report's own code page 437 characters.
                                  lists, on pages with a running header
   -o, --output FILE   the PDF to write (default: REPORT's file name + .pdf,
                       in the current directory)
-  --paper letter|a4   paper size (default letter)
+  --paper letter|a4   paper size (default letter; with --printer the printer's
+                      default paper, letter when the spooler tells none)
   --one-per-page      labels: one label per page, 2 5/8 x 1 in (a label printer)
   --start-label N     labels: start at position N (1-30, across then down) of
                       the first sheet, to use up a sheet already started
   --printer [NAME]    hand the PDF to the print spooler (lp), to printer NAME
-                      or to the default printer; without -o no PDF is kept
+                      or to the default printer, telling it the paper and
+                      not to scale the pages; without -o no PDF is kept
   -h, --help          this text
   --version           the version
 
@@ -45,6 +47,7 @@ bool set_paper(std::string value, PrintOptions* o, std::string* error) {
         *error = "--paper takes letter or a4";
         return false;
     }
+    o->paper_given = true;
     return true;
 }
 

@@ -13,6 +13,7 @@ struct PrintOptions {
     std::string report;
     std::string output;        // empty: the report's name + ".pdf" here
     LayoutOptions layout;
+    bool paper_given = false;  // --paper: else letter, or the printer's default
     bool first_label_given = false;
     bool to_printer = false;
     std::string printer;       // empty: the default printer
