@@ -25,7 +25,7 @@ struct CommandItem {
     int option = kOperand;     // index into the table of options, or kOperand
     std::string value;         // the option's value or the operand itself
     bool has_value = false;    // an Optional option given with "=VALUE" (always for the others)
-    int argv_index = 0;        // where it stood (an option's own word for options)
+    int argv_index = 0;        // the last word it took (the value's, when that stands apart)
 };
 
 struct CommandLine {
