@@ -25,6 +25,27 @@ for term in screen xterm-256color linux vt100; do
     tmux -L "$E2E_SOCK" kill-server
 done
 
+# vt100's clear carries padding: it is honoured by the terminal library and
+# never shown, on the shell's banner and on the farewell screen alike.
+QVX_TERM=vt100
+qvx_start
+qvx_wait_for "F8=DOS"
+qvx_keys F8
+qvx_wait_for "Dos/eXit"
+qvx_keys Enter
+qvx_wait_row 0 'Type "EXIT" to exit shell.'
+qvx_screen | grep -q '\$<' && fail "vt100: padding shown before the shell"
+qvx_literal "exit"
+qvx_keys Enter
+qvx_wait_for "F8=DOS"
+qvx_keys F8
+qvx_wait_for "Dos/eXit"
+qvx_literal "x"
+qvx_wait_exit
+[ "$(qvx_row 0)" = "Logging Off" ] || fail "vt100: farewell row 0 reads '$(qvx_row 0)'"
+qvx_screen | grep -q '\$<' && fail "vt100: padding shown on the farewell screen"
+tmux -L "$E2E_SOCK" kill-server
+
 QVX_TERM=""
 qvx_start
 qvx_wait_for "F8=DOS"
