@@ -2,6 +2,8 @@
 // attributes -> terminal colours, the too-small request, the clock texts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -178,4 +180,16 @@ TEST(TerminalSession, OnlyXtermsAreAskedToSendEscForAlt) {
     for (const char* t : {"xterm", "xterm-256color", "xterm-direct"}) EXPECT_TRUE(asks_alt_sends_esc(t)) << t;
     for (const char* t : {"st-256color", "rxvt-unicode-256color", "screen", "tmux-256color", "linux", ""})
         EXPECT_FALSE(asks_alt_sends_esc(t)) << t;
+}
+
+TEST(SystemClock, WakingAtTheTickReadsTheNewSecond) {
+    // The wait for the next second and the time shown come from one clock:
+    // right after the wake-up the time already shows the second just begun.
+    SystemClock clock;
+    for (int i = 0; i < 2; ++i) {
+        const std::string before = clock.time();
+        usleep(static_cast<useconds_t>(clock.ms_to_next_second()) * 1000);
+        const std::string after = clock.time();
+        EXPECT_NE(after, before) << "woke at " << after << " still in the second it waited in";
+    }
 }

@@ -110,6 +110,7 @@ void TerminalDisplay::present(const ScreenGrid& grid) {
 void TerminalDisplay::service_signals() {
     if (signals::take_suspend()) suspend();
     if (signals::take_resize() && session_.active()) {
+        session_.retake_modes();  // a terminal re-attached or reset may have lost them
         check_size();
         repaint();
     }
