@@ -258,6 +258,7 @@ void load_file_list(App& app) {
     s.place = 0;
     s.first = 1;
     print_at(app, 24, 1, 7, "Loading applicable Filenames...");
+    present(app);  // on the terminal before a large directory is read
     s.entries.fill(blanks(14));
     s.entries[1] = mask_entry(s.extension);
     s.first_free = 2;
