@@ -193,3 +193,14 @@ TEST(SystemClock, WakingAtTheTickReadsTheNewSecond) {
         EXPECT_NE(after, before) << "woke at " << after << " still in the second it waited in";
     }
 }
+
+TEST(Cp437, HostNamesShowAsTheirCharacters) {
+    struct Case { std::string utf8; std::string shown; } cases[] = {
+        {"/home/caf\xC3\xA9", "/home/caf\x82"},       // é
+        {"/M\xC3\xBCnchen/\xC3\x85se", "/M\x81nchen/\x8F" "se"},  // ü Å
+        {"/\xC5\x81\xC3\xB3" "d\xC5\xBA", "/L\xA2" "dz"},  // Ł ó d ź: the plain letter where code page 437 has none
+        {"/\xC3\x98re", "/Ore"}, {"/\xE2\x82\xAC", "/?"}, {"/\xE6\x9D\xB1", "/?"},
+        {"/a\x01" "b\x7F", "/a?b?"}, {"/\xFF\xC3", "/??"}, {"/\xC3(", "/?("},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cp437_from_utf8(c.utf8), c.shown) << c.utf8;
+}
