@@ -204,3 +204,46 @@ TEST(Cp437, HostNamesShowAsTheirCharacters) {
     };
     for (const auto& c : cases) EXPECT_EQ(cp437_from_utf8(c.utf8), c.shown) << c.utf8;
 }
+
+TEST(PcColors, ThePcsOwnColoursAsRgbAndOnThe256) {
+    struct Case { int pc; Rgb rgb; int cube; } cases[] = {
+        {0, {0, 0, 0}, 16},        {1, {0, 0, 170}, 19},       {2, {0, 170, 0}, 34},
+        {3, {0, 170, 170}, 37},    {4, {170, 0, 0}, 124},      {5, {170, 0, 170}, 127},
+        {6, {170, 85, 0}, 130},    {7, {170, 170, 170}, 248},  {8, {85, 85, 85}, 240},
+        {9, {85, 85, 255}, 63},    {10, {85, 255, 85}, 83},    {11, {85, 255, 255}, 87},
+        {12, {255, 85, 85}, 203},  {13, {255, 85, 255}, 207},  {14, {255, 255, 85}, 227},
+        {15, {255, 255, 255}, 231},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pc_rgb(c.pc), c.rgb) << c.pc;
+        EXPECT_EQ(nearest_256(c.pc), c.cube) << c.pc;
+    }
+    EXPECT_EQ(direct_color_sgr(6), "\x1b[38;2;170;85;0m\x1b[48;2;0;0;0m");
+    EXPECT_EQ(direct_color_sgr(112), "\x1b[38;2;0;0;0m\x1b[48;2;170;170;170m");
+    EXPECT_EQ(direct_color_sgr(0x1E), "\x1b[38;2;255;255;85m\x1b[48;2;0;0;170m");
+}
+
+TEST(PcColors, DirectColourWhereTheTerminalSaysSo) {
+    struct Case { const char* colorterm; bool rgb; int colors, pairs; ColorDepth depth; } cases[] = {
+        {"truecolor", false, 256, 65536, ColorDepth::Direct}, {"24bit", false, 8, 256, ColorDepth::Direct},
+        {nullptr, true, 256, 65536, ColorDepth::Direct},      {"", false, 256, 65536, ColorDepth::Cube256},
+        {"yes", false, 256, 65536, ColorDepth::Cube256},      {nullptr, false, 16, 256, ColorDepth::Palette},
+        {nullptr, false, 8, 64, ColorDepth::Palette},          {"truecolor", false, 8, 64, ColorDepth::Palette},
+        {"truecolor", false, 2, 0, ColorDepth::Palette},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(color_depth_for(c.colorterm, c.rgb, c.colors, c.pairs), c.depth)
+            << (c.colorterm ? c.colorterm : "unset") << " " << c.colors;
+}
+
+TEST(TerminalGlyphs, DoubleFramesDrawnSingleAreBright) {
+    const GlyphTable ascii = GlyphTable::single_byte(ascii_byte);
+    const GlyphTable unicode = GlyphTable::unicode();
+    for (int c : {205, 186, 201, 187, 200, 188, 181, 198}) {
+        EXPECT_EQ(shown_attr(ascii[static_cast<uint8_t>(c)], 3), 11) << c;
+        EXPECT_EQ(shown_attr(unicode[static_cast<uint8_t>(c)], 3), 3) << c;  // drawn double: as it is
+        EXPECT_EQ(shown_attr(ascii[static_cast<uint8_t>(c)], 6), 6) << c;    // "═►" marks keep their colour
+    }
+    for (int c : {196, 179, 218, 180, 195, 65})
+        EXPECT_EQ(shown_attr(ascii[static_cast<uint8_t>(c)], 3), 3) << c;
+}

@@ -95,6 +95,13 @@ std::string terminfo_text(const char* capname) {
     return through_tputs(s);
 }
 
+std::string terminfo_text(const char* capname, int p1, int p2) {
+    char* s = tigetstr(capname);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
+    const char* t = tiparm(s, p1, p2);
+    return t != nullptr ? through_tputs(t) : "";
+}
+
 void scan_keyboard_answers(std::string_view bytes, KeyboardAnswers* a, std::string* rest) {
     std::string b = *rest;
     b.append(bytes);
@@ -198,8 +205,10 @@ bool TerminalSession::start(std::string* error) {
     append_restore(terminfo_text("sgr0"));
     append_restore(terminfo_text("cnorm"));
     append_restore(terminfo_text("rmcup"));
-    if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64)
+    if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64) {
         colors_ = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
+        take_color_depth();
+    }
     active_ = true;
     g_session_active = 1;
     return true;
@@ -251,6 +260,18 @@ void TerminalSession::query_keyboard(const std::string& term) {
     answers_.typed += rest;
 }
 
+// The PC's own colours where the terminal can show them (the direct-colour
+// screen is sent by the display itself: the terminal library knows no RGB
+// on a terminal type without it).
+void TerminalSession::take_color_depth() {
+    const bool rgb = tigetflag("RGB") > 0 || tigetflag("Tc") > 0;
+    depth_ = color_depth_for(getenv("COLORTERM"), rgb, COLORS, COLOR_PAIRS);
+    if (depth_ == ColorDepth::Direct && terminfo_text("cup", 0, 0).empty())
+        depth_ = COLORS >= 256 ? ColorDepth::Cube256 : ColorDepth::Palette;
+}
+
+void TerminalSession::send_raw(const std::string& bytes) const { send(bytes); }
+
 void TerminalSession::retake_modes() {
     if (active_) send(through_tputs(modes_.retake));
 }
@@ -260,6 +281,9 @@ void TerminalSession::stop() {
     active_ = false;
     g_session_active = 0;
     send(through_tputs(modes_.off));
+    // The screen may have been drawn past the library: its idea of the
+    // cursor is set (absolutely) before it leaves from there.
+    if (depth_ == ColorDepth::Direct) mvcur(-1, -1, LINES - 1, 0);
     curs_set(1);
     endwin();
     fflush(stdout);

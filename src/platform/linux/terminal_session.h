@@ -7,11 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/linux/pc_colors.h"
+
 namespace qvx {
 
 // A terminfo string of the current terminal as it is sent (padding done by
 // tputs); "" when the terminal has no such capability.
 std::string terminfo_text(const char* capname);
+// The same for a capability with two parameters (cup: row, column).
+std::string terminfo_text(const char* capname, int p1, int p2);
 
 // What the terminal answered to the keyboard queries sent at start: the
 // kitty keyboard protocol's flags ("CSI ? flags u"), xterm's modifyOtherKeys
@@ -65,6 +69,8 @@ public:
     int out_fd() const { return 1; }
     // Colours the terminal can show (0 when none).
     int colors() const { return colors_; }
+    // How the PC colours are sent (see pc_colors.h).
+    ColorDepth color_depth() const { return depth_; }
     // What clears the normal screen and homes the cursor on this terminal.
     const std::string& clear_sequence() const { return clear_; }
     // True when the terminal reports Alt and Ctrl with keys itself.
@@ -73,6 +79,9 @@ public:
     std::string take_typed_ahead() { return std::move(answers_.typed); }
     // Sends again the modes a terminal may have lost (after a resize).
     void retake_modes();
+    // Bytes straight to the terminal (the screen's own output in direct
+    // colour, which the terminal library cannot send).
+    void send_raw(const std::string& bytes) const;
     // Current size, read from the tty (after SIGWINCH).
     void update_size(int* rows, int* cols);
 
@@ -83,11 +92,13 @@ public:
 private:
     void set_modes();
     void query_keyboard(const std::string& term);
+    void take_color_depth();
     bool active_ = false;
     bool utf8_ = false;
     bool alt_esc_ = false;
     bool started_ = false;
     int colors_ = 0;
+    ColorDepth depth_ = ColorDepth::Palette;
     std::string clear_ = "\x1b[H\x1b[2J";
     KeyboardAnswers answers_;
     TerminalModes modes_;
