@@ -148,6 +148,7 @@ TEST(KeyDecoder, KeysReportedWithTheirModifiers) {
         {"\x1b[97u", "a"}, {"\x1b[228u", "\x84"}, {"\x1b[57399u", ""},
         {"\x1b[27;3;120~", ext(45)}, {"\x1b[27;5;99~", "\x03"}, {"\x1b[27;2;65~", "A"},
         {"\x1b[27;5;13~", "\r"}, {"\x1b[27;3;52~", ext(62)},
+        {"\x1b[127;3u", ext(14)}, {"\x1b[13;3u", ext(28)}, {"\x1b[9;3u", ext(165)}, {"\x1b[27;3u", ext(1)},
         // the function keys keep their forms
         {"\x1b[1;3P", ext(104)}, {"\x1b[13~", ext(61)}, {"\x1b[5;5~", ext(132)},
     };

@@ -11,7 +11,7 @@ qvx_start "$dir"
 qvx_wait_for "F8=DOS"
 qvx_keys F6
 qvx_wait_row 24 "files)    /"
-qvx_row 24 | grep -q "/café *\$" || fail "the directory shows as: $(qvx_row 24)"
+qvx_wait_row 24 "/data/café"
 qvx_keys Tab
 qvx_wait_for "F8=DOS"
 qvx_stop TERM

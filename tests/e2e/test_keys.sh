@@ -22,8 +22,7 @@ qvx_wait_for "ab"
 qvx_keys M-x
 sleep 0.3
 qvx_keys Enter
-qvx_wait_for "F8=DOS"
-qvx_row 6 | grep -q "SEND FILES TO: AB.DIR " || fail "Alt+x in the field: $(qvx_row 6)"
+qvx_wait_row 6 "SEND FILES TO: AB.DIR "
 qvx_stop TERM
 qvx_wait_exit
 pass

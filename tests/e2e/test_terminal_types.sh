@@ -61,6 +61,7 @@ qvx_keys F8
 qvx_wait_for "Dos/eXit"
 qvx_literal "x"
 qvx_wait_exit
+qvx_wait_row 0 "Logging Off"
 [ "$(qvx_row 0)" = "Logging Off" ] || fail "vt100: farewell row 0 reads '$(qvx_row 0)'"
 qvx_screen | grep -q '\$<' && fail "vt100: padding shown on the farewell screen"
 tmux -L "$E2E_SOCK" kill-server

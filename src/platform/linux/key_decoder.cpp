@@ -125,11 +125,12 @@ std::string alt_key(char32_t c) {
 // Alt as alt_key, Ctrl with a letter as its control character, Esc, Enter,
 // Tab and Backspace as themselves; "" to drop it.
 std::string reported_key(int code, int mods) {
-    switch (code) {
-        case 27: return "\x1b";
-        case 13: return "\r";
-        case 9: return mods & kModShift ? ext(15) : "\t";
-        case 8: case 127: return "\b";
+    const bool alt = mods & kModAlt;
+    switch (code) {  // with Alt the PC's extended keys of Esc, Enter, Tab, Backspace
+        case 27: return alt ? ext(1) : "\x1b";
+        case 13: return alt ? ext(28) : "\r";
+        case 9: return alt ? ext(165) : mods & kModShift ? ext(15) : "\t";
+        case 8: case 127: return alt ? ext(14) : "\b";
         default: break;
     }
     if (code < 32 || code > 0x10FFFF) return "";
