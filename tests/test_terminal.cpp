@@ -234,6 +234,13 @@ TEST(PcColors, DirectColourWhereTheTerminalSaysSo) {
     for (const auto& c : cases)
         EXPECT_EQ(color_depth_for(c.colorterm, c.rgb, c.colors, c.pairs), c.depth)
             << (c.colorterm ? c.colorterm : "unset") << " " << c.colors;
+    // GNU screen passes COLORTERM on but shows no RGB; tmux under a screen type does.
+    EXPECT_EQ(color_depth_for("truecolor", false, 256, 65536, true), ColorDepth::Cube256);
+    EXPECT_TRUE(is_gnu_screen("screen-256color", nullptr));
+    EXPECT_TRUE(is_gnu_screen("screen", ""));
+    EXPECT_FALSE(is_gnu_screen("screen-256color", "/tmp/tmux-0/default,1,0"));
+    EXPECT_FALSE(is_gnu_screen("tmux-256color", nullptr));
+    EXPECT_FALSE(is_gnu_screen(nullptr, nullptr));
 }
 
 TEST(TerminalGlyphs, DoubleFramesDrawnSingleAreBright) {

@@ -34,9 +34,14 @@ CellStyle style_for(uint8_t attr, int colors) {
     return s;
 }
 
-ColorDepth color_depth_for(const char* colorterm, bool rgb_or_tc, int colors, int pairs) {
+bool is_gnu_screen(const char* term, const char* tmux) {
+    return term != nullptr && std::string(term).rfind("screen", 0) == 0 && (tmux == nullptr || *tmux == '\0');
+}
+
+ColorDepth color_depth_for(const char* colorterm, bool rgb_or_tc, int colors, int pairs,
+                           bool in_gnu_screen) {
     if (colors < 8 || pairs < 129) return ColorDepth::Palette;
-    const std::string ct = colorterm != nullptr ? colorterm : "";
+    const std::string ct = colorterm != nullptr && !in_gnu_screen ? colorterm : "";
     if (rgb_or_tc || ct == "truecolor" || ct == "24bit") return ColorDepth::Direct;
     return colors >= 256 ? ColorDepth::Cube256 : ColorDepth::Palette;
 }

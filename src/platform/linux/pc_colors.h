@@ -31,7 +31,12 @@ enum class ColorDepth {
 // Direct colour where the terminal says it has it (COLORTERM "truecolor" or
 // "24bit", terminfo RGB or Tc), else the 256 colours where it has them and
 // the colour pairs for all 128 foreground/background combinations.
-ColorDepth color_depth_for(const char* colorterm, bool rgb_or_tc, int colors, int pairs);
+// COLORTERM is not believed inside GNU screen (screen's types outside tmux),
+// which passes it on from the terminal it runs in but shows no RGB colours.
+ColorDepth color_depth_for(const char* colorterm, bool rgb_or_tc, int colors, int pairs,
+                           bool in_gnu_screen = false);
+// True for a terminal type of GNU screen when tmux is not the one using it.
+bool is_gnu_screen(const char* term, const char* tmux);
 
 struct Rgb {
     int r, g, b;

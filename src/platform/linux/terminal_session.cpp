@@ -265,7 +265,9 @@ void TerminalSession::query_keyboard(const std::string& term) {
 // on a terminal type without it).
 void TerminalSession::take_color_depth() {
     const bool rgb = tigetflag("RGB") > 0 || tigetflag("Tc") > 0;
-    depth_ = color_depth_for(getenv("COLORTERM"), rgb, COLORS, COLOR_PAIRS);
+    const char* name = termname();
+    depth_ = color_depth_for(getenv("COLORTERM"), rgb, COLORS, COLOR_PAIRS,
+                             is_gnu_screen(name, getenv("TMUX")));
     if (depth_ == ColorDepth::Direct && terminfo_text("cup", 0, 0).empty())
         depth_ = COLORS >= 256 ? ColorDepth::Cube256 : ColorDepth::Palette;
 }
