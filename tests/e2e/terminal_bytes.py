@@ -147,6 +147,13 @@ def suspend_and_continue(program, data):
             fail(f"suspend: {name} is not switched off")
         if after.rfind(on) < after.rfind(off):
             fail(f"suspend: {name} is not switched on again after fg")
+    # A resize that redraws sends them again too (a terminal re-attached may
+    # have lost them), and still switches nothing off.
+    mark = len(s.out)
+    os.kill(s.pid, signal.SIGWINCH)
+    s.read(0.4)
+    if SMKX not in s.out[mark:] or RMKX in s.out[mark:]:
+        fail("resize: keypad transmit is not sent again")
     s.send(F8)
     s.wait_for(b"eXit")
     s.send(b"x")
