@@ -34,13 +34,14 @@ int LineReader::read_line(Text* line) {
     line->clear();
     uint64_t skipped = 0;
     for (;;) {
-        if (next_ >= have_ && line->size() >= max_line_ && on_long_skip_ &&
-            (skipped += have_) >= kSkipStep) {
-            skipped = 0;
-            on_long_skip_();
+        if (next_ >= have_) {
+            if (line->size() >= max_line_ && on_long_skip_ && (skipped += have_) >= kSkipStep) {
+                skipped = 0;
+                on_long_skip_();
+            }
+            if (int e = fill()) return e;
+            if (next_ >= have_) return kOk;  // last line without a line end
         }
-        if (int e = fill()) return e;
-        if (next_ >= have_) return kOk;  // last line without a line end
         char c = buf_[next_++];
         ++pos_;
         if (c == '\n') return kOk;
