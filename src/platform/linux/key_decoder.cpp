@@ -206,6 +206,12 @@ const ExtKey* keypad_cursor_key(char c) {
 
 constexpr size_t kMaxSequence = 32;
 
+// A key, or nothing for "" (a key without a PC form).
+std::optional<std::string> ext_or_none(std::string k) {
+    if (k.empty()) return std::nullopt;
+    return k;
+}
+
 }  // namespace
 
 int esc_delay_from(const char* escdelay) {
@@ -317,7 +323,7 @@ std::optional<std::string> KeyDecoder::decode_escape_at(std::string_view b, bool
             if (!timed_out) return std::nullopt;
             if (i == 2 && !mode_.keys_reported) {  // Alt+[ or Alt+O, nothing after it
                 *used = 2;
-                return alt_key(static_cast<unsigned char>(c1));
+                return ext_or_none(alt_key(static_cast<unsigned char>(c1)));
             }
             *used = 1;  // cut off: the Esc stands alone, the rest are ordinary keys
             return std::string(1, '\x1B');
@@ -358,7 +364,7 @@ std::optional<std::string> KeyDecoder::decode_escape_at(std::string_view b, bool
     const auto u1 = static_cast<uint8_t>(c1);
     if (u1 >= 0x20 && u1 < 0x7F) {
         *used = 2;
-        return alt_key(u1);
+        return ext_or_none(alt_key(u1));
     }
     if (u1 >= 0x80) {  // Alt with a character outside ASCII: no PC key, dropped
         size_t len = 1;
