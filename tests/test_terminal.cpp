@@ -228,7 +228,7 @@ TEST(PcColors, DirectColourWhereTheTerminalSaysSo) {
         {"truecolor", false, 256, 65536, ColorDepth::Direct}, {"24bit", false, 8, 256, ColorDepth::Direct},
         {nullptr, true, 256, 65536, ColorDepth::Direct},      {"", false, 256, 65536, ColorDepth::Cube256},
         {"yes", false, 256, 65536, ColorDepth::Cube256},      {nullptr, false, 16, 256, ColorDepth::Palette},
-        {nullptr, false, 8, 64, ColorDepth::Palette},          {"truecolor", false, 8, 64, ColorDepth::Palette},
+        {nullptr, false, 8, 64, ColorDepth::Palette},          {"truecolor", false, 8, 64, ColorDepth::Direct},
         {"truecolor", false, 2, 0, ColorDepth::Palette},
     };
     for (const auto& c : cases)

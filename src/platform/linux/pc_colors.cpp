@@ -40,10 +40,10 @@ bool is_gnu_screen(const char* term, const char* tmux) {
 
 ColorDepth color_depth_for(const char* colorterm, bool rgb_or_tc, int colors, int pairs,
                            bool in_gnu_screen) {
-    if (colors < 8 || pairs < 129) return ColorDepth::Palette;
+    if (colors < 8) return ColorDepth::Palette;
     const std::string ct = colorterm != nullptr && !in_gnu_screen ? colorterm : "";
     if (rgb_or_tc || ct == "truecolor" || ct == "24bit") return ColorDepth::Direct;
-    return colors >= 256 ? ColorDepth::Cube256 : ColorDepth::Palette;
+    return colors >= 256 && pairs >= 129 ? ColorDepth::Cube256 : ColorDepth::Palette;
 }
 
 Rgb pc_rgb(int pc) {

@@ -28,9 +28,10 @@ enum class ColorDepth {
     Direct,   // their RGB values
 };
 
-// Direct colour where the terminal says it has it (COLORTERM "truecolor" or
-// "24bit", terminfo RGB or Tc), else the 256 colours where it has them and
-// the colour pairs for all 128 foreground/background combinations.
+// Direct colour where a colour terminal says it has it (COLORTERM
+// "truecolor" or "24bit", terminfo RGB or Tc), else the 256 colours where it
+// has them and the colour pairs for all 128 foreground/background
+// combinations.
 // COLORTERM is not believed inside GNU screen (screen's types outside tmux),
 // which passes it on from the terminal it runs in but shows no RGB colours.
 ColorDepth color_depth_for(const char* colorterm, bool rgb_or_tc, int colors, int pairs,

@@ -104,12 +104,13 @@ void TerminalDisplay::send_cells(const ScreenGrid& grid, bool all) {
 void TerminalDisplay::set_up_colors() {
     const int colors = session_.colors();
     if (colors < 8) return;
-    if (const ColorDepth d = session_.color_depth(); d != ColorDepth::Palette) {
-        // The colour numbers are PC colours (sent as RGB) or the nearest of the 256.
-        auto color = [d](int pc) { return d == ColorDepth::Direct ? pc : nearest_256(pc); };
+    const ColorDepth depth = session_.color_depth();
+    if (depth == ColorDepth::Direct) return;  // send_cells sends the RGB values itself
+    if (depth == ColorDepth::Cube256) {
         for (int bg = 0; bg < 8; ++bg)
             for (int fg = 0; fg < 16; ++fg)
-                init_extended_pair(own_pair(static_cast<uint8_t>(bg << 4 | fg)), color(fg), color(bg));
+                init_extended_pair(own_pair(static_cast<uint8_t>(bg << 4 | fg)), nearest_256(fg),
+                                   nearest_256(bg));
         return;
     }
     const int per_bg = colors >= 16 ? 16 : 8;
