@@ -1,0 +1,195 @@
+// SQLite database of an export.
+#include "sqlite_export.h"
+
+#include <sqlite3.h>
+
+#include "money.h"
+
+namespace qvx::exporter {
+
+const char* const kSchema = R"(CREATE TABLE sellers (
+  seller TEXT PRIMARY KEY,          -- the seller file, e.g. ACME.SLR
+  name TEXT, branch TEXT, address TEXT,
+  locality_1 TEXT, locality_2 TEXT, locality_3 TEXT, code_1 TEXT, code_2 TEXT,
+  reorder_phone TEXT, reorder_note TEXT
+);
+CREATE TABLE orders (
+  id INTEGER PRIMARY KEY,           -- the order's number in the export, from 1
+  seller TEXT NOT NULL REFERENCES sellers(seller),
+  day TEXT NOT NULL,                -- the day file's date, YYYY-MM-DD
+  position INTEGER NOT NULL,        -- among the day file's order records, from 1
+  order_number TEXT NOT NULL,
+  reference TEXT, bill_reference TEXT,
+  ship_to_1 TEXT, ship_to_2 TEXT, ship_to_3 TEXT, ship_to_4 TEXT, ship_to_5 TEXT, ship_to_6 TEXT,
+  ship_to_code_1 TEXT, ship_to_code_2 TEXT, ship_to_phone TEXT, ship_to_phone_2 TEXT,
+  bill_to_1 TEXT, bill_to_2 TEXT, bill_to_3 TEXT, bill_to_4 TEXT, bill_to_5 TEXT, bill_to_6 TEXT,
+  bill_to_code_1 TEXT, bill_to_code_2 TEXT, bill_to_phone TEXT, bill_to_phone_2 TEXT,
+  ship_pay_1 TEXT, ship_pay_2 TEXT, ship_pay_3 TEXT, payment TEXT,
+  item_count INTEGER,
+  subtotal INTEGER, discount INTEGER, sales_tax INTEGER, shipping INTEGER,
+  total INTEGER, cash_paid INTEGER, change INTEGER,   -- cents, as the fields hold them
+  ship_to_state TEXT NOT NULL,      -- two letters, or 'unknown'
+  ship_to_zip TEXT NOT NULL,        -- five digits, or 'unknown'
+  item_subtotal INTEGER NOT NULL    -- cents: the extensions of the item lines counted
+);
+CREATE TABLE items (
+  id INTEGER PRIMARY KEY,           -- the item line's number in the export, from 1
+  order_id INTEGER NOT NULL REFERENCES orders(id),
+  line INTEGER NOT NULL,            -- the item line's place in the order, from 1
+  kind TEXT NOT NULL,               -- item, comment, blank or uncounted
+  item_code TEXT, description TEXT,
+  quantity INTEGER, unit_price INTEGER, extension INTEGER,   -- kind item only; cents
+  tax TEXT,
+  comment TEXT                      -- the entry as stored, for every kind but item
+);
+CREATE VIEW tax_by_state AS
+  SELECT ship_to_state AS state, count(*) AS orders, sum(item_subtotal) AS subtotal,
+         sum(sales_tax) AS sales_tax, sum(item_subtotal - discount + shipping + sales_tax) AS total
+  FROM orders GROUP BY ship_to_state ORDER BY state;
+CREATE VIEW sales_by_zip AS
+  SELECT ship_to_zip AS zip, count(*) AS orders, sum(item_subtotal) AS subtotal,
+         sum(sales_tax) AS sales_tax, sum(item_subtotal - discount + shipping + sales_tax) AS total
+  FROM orders GROUP BY ship_to_zip ORDER BY zip;
+)";
+
+namespace {
+
+// Made once the rows are in: building an index at the end is quicker than
+// keeping it up to date row by row.
+constexpr const char* kIndexes = R"(CREATE UNIQUE INDEX orders_place ON orders(seller, day, position);
+CREATE INDEX orders_day ON orders(day);
+CREATE INDEX orders_number ON orders(order_number);
+CREATE INDEX items_code ON items(item_code);
+)";
+
+// The file is a temporary one until it is complete: no journal is needed,
+// and nothing waits for the disk before the rename.
+constexpr const char* kPragmas = R"(PRAGMA journal_mode = OFF;
+PRAGMA page_size = 16384;
+PRAGMA synchronous = OFF;
+PRAGMA locking_mode = EXCLUSIVE;
+PRAGMA cache_size = -32768;
+PRAGMA temp_store = FILE;
+PRAGMA threads = 8;
+)";
+
+constexpr int kOrderColumns = 41;
+constexpr size_t kMaxTexts = 64;  // more than any statement binds
+
+}  // namespace
+
+SqliteExport::~SqliteExport() { close(); }
+
+void SqliteExport::close() {
+    for (sqlite3_stmt* st : {seller_, order_, item_}) sqlite3_finalize(st);
+    seller_ = order_ = item_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool SqliteExport::failed(std::string* error) {
+    *error = file_.target() + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot be opened");
+    return false;
+}
+
+bool SqliteExport::exec(const char* sql, std::string* error) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || failed(error);
+}
+
+bool SqliteExport::step(sqlite3_stmt* st, std::string* error) {
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    next_text_ = 0;
+    return rc == SQLITE_DONE || failed(error);
+}
+
+void SqliteExport::text(sqlite3_stmt* st, int column, std::string_view cp437) {
+    std::string& t = texts_[next_text_++];
+    t.clear();
+    append_utf8(t, cp437);
+    sqlite3_bind_text(st, column, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+}
+
+bool SqliteExport::begin(std::string* error) {
+    // One connection in one thread: no locks, no memory statistics.
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    texts_.resize(kMaxTexts);  // never grown: the bound texts stay where they are
+    if (!file_.create(error)) return false;
+    std::fclose(file_.stream());  // an empty file is an empty database
+    file_.release_stream();
+    // Never through a link: the file just made, or nothing.
+    if (sqlite3_open_v2(file_.temporary().c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE, nullptr) != SQLITE_OK)
+        return failed(error);
+    if (!exec(kPragmas, error) || !exec("BEGIN", error) || !exec(kSchema, error)) return false;
+    std::string insert_order = "INSERT INTO orders VALUES (?";
+    for (int i = 1; i < kOrderColumns + 1; ++i) insert_order += ",?";
+    insert_order += ")";
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&seller_, "INSERT OR REPLACE INTO sellers VALUES (?,?,?,?,?,?,?,?,?,?,?)"},
+        {&order_, insert_order.c_str()},
+        {&item_, "INSERT INTO items VALUES (NULL,?,?,?,?,?,?,?,?,?,?)"}};
+    for (auto [st, sql] : statements)
+        if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK) return failed(error);
+    return true;
+}
+
+bool SqliteExport::seller(std::string_view name, const SellerHeader& h, std::string* error) {
+    int c = 1;
+    text(seller_, c++, name);
+    for (const Text* f : {&h.name, &h.branch, &h.address, &h.locality1, &h.locality2, &h.locality3, &h.code1,
+                          &h.code2, &h.reorder_phone, &h.reorder_note})
+        text(seller_, c++, stored_text(*f));
+    return step(seller_, error);
+}
+
+bool SqliteExport::order(const OrderPlace& at, const OrderRecord& o, const OrderFigures& f, std::string* error) {
+    sqlite3_stmt* st = order_;
+    int c = 1;
+    sqlite3_bind_int64(st, c++, ++order_id_);
+    text(st, c++, at.seller);
+    text(st, c++, at.day);
+    sqlite3_bind_int(st, c++, at.position);
+    text(st, c++, stored_text(o.field(field::number)));
+    for (const TextColumn& col : kOrderTextColumns) text(st, c++, stored_text(o.field(col.span)));
+    for (int64_t v : {f.item_count, f.subtotal, f.discount, f.sales_tax, f.shipping, f.total, f.cash_paid, f.change})
+        sqlite3_bind_int64(st, c++, v);
+    text(st, c++, f.place.state);
+    text(st, c++, f.place.zip);
+    sqlite3_bind_int64(st, c++, f.item_subtotal);
+    if (!step(st, error)) return false;
+
+    st = item_;
+    for (int i = 0; i < o.item_lines; ++i) {
+        const std::string_view e = o.items[i];
+        const LineKind kind = line_kind(o, i);
+        sqlite3_bind_int64(st, 1, order_id_);
+        sqlite3_bind_int(st, 2, i + 1);
+        text(st, 3, kind_name(kind));
+        for (int k = 4; k <= 10; ++k) sqlite3_bind_null(st, k);
+        if (kind != LineKind::kComment) {
+            text(st, 4, stored_text(part(e, entry_field::code)));
+            text(st, 5, stored_text(part(e, entry_field::description)));
+            text(st, 9, stored_text(part(e, {65, 1})));
+        }
+        if (kind == LineKind::kItem) {
+            sqlite3_bind_int64(st, 6, field_whole(part(e, entry_field::quantity)));
+            sqlite3_bind_int64(st, 7, field_cents(part(e, entry_field::price)));
+            sqlite3_bind_int64(st, 8, field_cents(part(e, entry_field::extension)));
+        } else {
+            text(st, 10, stored_text(e));
+        }
+        if (!step(st, error)) return false;
+    }
+    return true;
+}
+
+bool SqliteExport::finish(std::string* error) {
+    // A small cache makes the index sorter sort its parts in threads of its own.
+    if (!exec("PRAGMA cache_size = -2048", error) || !exec(kIndexes, error) || !exec("COMMIT", error)) return false;
+    close();
+    return file_.commit(error);
+}
+
+}  // namespace qvx::exporter
