@@ -11,58 +11,65 @@
 namespace qvx::exporter {
 
 bool CsvFile::create(std::string* error) {
-    buf_.reserve(kFlushBytes + 4096);
+    buf_.resize(kFlushBytes + kRowRoom);
     return file_.create(error);
-}
-
-void CsvFile::separate() {
-    if (row_started_) buf_ += ',';
-    row_started_ = true;
 }
 
 void CsvFile::text(std::string_view s) {
     separate();
+    // Most fields are plain ASCII: copied as they stand.
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 32 || c >= 127 || c == ',' || c == '"') break;
+        ++i;
+    }
+    if (i == s.size()) return put(s);
     // Line ends and other control codes become their glyphs, so only a comma
     // or a quote asks for quotes.
     const bool quote = s.find_first_of(",\"") != std::string_view::npos;
-    if (quote) buf_ += '"';
+    if (quote) buf_[used_++] = '"';
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 32 && c < 127) {
-            buf_ += ch;
-            if (ch == '"') buf_ += '"';
+            buf_[used_++] = ch;
+            if (ch == '"') buf_[used_++] = '"';
         } else {
-            buf_ += utf8_of(c);
+            put(utf8_of(c));
         }
     }
-    if (quote) buf_ += '"';
+    if (quote) buf_[used_++] = '"';
 }
 
 void CsvFile::plain(std::string_view s) {
     separate();
-    buf_ += s;
+    put(s);
 }
 
 void CsvFile::money(int64_t cents) {
     separate();
-    append_cents(buf_, cents);
+    std::string t;
+    append_cents(t, cents);
+    put(t);
 }
 
 void CsvFile::whole(int64_t n) {
     separate();
-    buf_ += std::to_string(n);
+    char b[24];
+    const int len = std::snprintf(b, sizeof b, "%lld", static_cast<long long>(n));
+    put(std::string_view(b, static_cast<size_t>(len)));
 }
 
 void CsvFile::end_row() {
-    buf_ += "\r\n";
+    put("\r\n");
     row_started_ = false;
 }
 
 bool CsvFile::flush(std::string* error) {
-    if (buf_.empty()) return true;
+    if (used_ == 0) return true;
     std::FILE* f = file_.stream();
-    const bool ok = f && std::fwrite(buf_.data(), 1, buf_.size(), f) == buf_.size();
-    buf_.clear();
+    const bool ok = f && std::fwrite(buf_.data(), 1, used_, f) == used_;
+    used_ = 0;
     if (!ok) {
         *error = file_.target() + ": " + std::strerror(errno);
         file_.abandon();
@@ -150,7 +157,8 @@ bool CsvExport::order(const OrderPlace& at, const OrderRecord& o, const OrderFig
     return orders_.flush_when_full(error) && items_.flush_when_full(error);
 }
 
-void CsvExport::write_sums(CsvFile& file, std::string_view key, const std::map<std::string, Sums>& sums) {
+bool CsvExport::write_sums(CsvFile& file, std::string_view key, const std::map<std::string, Sums>& sums,
+                           std::string* error) {
     for (std::string_view c : {key, std::string_view("orders"), std::string_view("subtotal"),
                                std::string_view("sales_tax"), std::string_view("total")})
         file.plain(c);
@@ -162,12 +170,13 @@ void CsvExport::write_sums(CsvFile& file, std::string_view key, const std::map<s
         file.money(s.sales_tax);
         file.money(s.total);
         file.end_row();
+        if (!file.flush_when_full(error)) return false;
     }
+    return true;
 }
 
 bool CsvExport::finish(std::string* error) {
-    write_sums(states_, "state", by_state_);
-    write_sums(zips_, "zip", by_zip_);
+    if (!write_sums(states_, "state", by_state_, error) || !write_sums(zips_, "zip", by_zip_, error)) return false;
     for (CsvFile* f : {&orders_, &items_, &states_, &zips_})
         if (!f->commit(error)) return false;
     return true;

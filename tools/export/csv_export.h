@@ -4,7 +4,9 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "export_sink.h"
 #include "output_file.h"
@@ -15,6 +17,9 @@ namespace qvx::exporter {
 class CsvFile {
 public:
     static constexpr size_t kFlushBytes = 1 << 20;
+    // Room past kFlushBytes for one whole row: a row holds no more than the
+    // fields of an order line (704 characters), each at most 3 bytes in UTF-8.
+    static constexpr size_t kRowRoom = 64 * 1024;
     explicit CsvFile(std::string path) : file_(std::move(path)) {}
     bool create(std::string* error);
     void text(std::string_view cp437);  // code page 437 text, as UTF-8
@@ -24,13 +29,21 @@ public:
     void end_row();
     // False with *error set when a write failed.
     bool flush(std::string* error);
-    bool flush_when_full(std::string* error) { return buf_.size() < kFlushBytes || flush(error); }
+    bool flush_when_full(std::string* error) { return used_ < kFlushBytes || flush(error); }
     bool commit(std::string* error);
 
 private:
-    void separate();
+    void separate() {
+        if (row_started_) buf_[used_++] = ',';
+        row_started_ = true;
+    }
+    void put(std::string_view s) {
+        std::memcpy(buf_.data() + used_, s.data(), s.size());
+        used_ += s.size();
+    }
     OutputFile file_;
-    std::string buf_;
+    std::vector<char> buf_;
+    size_t used_ = 0;
     bool row_started_ = false;
 };
 
@@ -47,7 +60,7 @@ private:
     struct Sums {
         int64_t orders = 0, subtotal = 0, sales_tax = 0, total = 0;
     };
-    void write_sums(CsvFile& f, std::string_view key, const std::map<std::string, Sums>& sums);
+    bool write_sums(CsvFile& f, std::string_view key, const std::map<std::string, Sums>& sums, std::string* error);
     std::string dir_;
     CsvFile orders_, items_, states_, zips_;
     std::map<std::string, Sums> by_state_, by_zip_;

@@ -74,11 +74,31 @@ PRAGMA threads = 8;
 )";
 
 constexpr int kOrderColumns = 41;
-constexpr size_t kMaxTexts = 64;  // more than any statement binds
+constexpr size_t kBatchRows = 4096;
+constexpr int kBatchesInFlight = 3;
 
 }  // namespace
 
-SqliteExport::~SqliteExport() { close(); }
+void RowBatch::text(std::string_view cp437) {
+    const size_t at = arena.size();
+    append_utf8(arena, cp437);
+    values.push_back({static_cast<int64_t>(at), static_cast<uint32_t>(arena.size() - at), 2});
+}
+
+SqliteExport::~SqliteExport() {
+    stop();
+    close();
+}
+
+void SqliteExport::stop() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
 
 void SqliteExport::close() {
     for (sqlite3_stmt* st : {seller_, order_, item_}) sqlite3_finalize(st);
@@ -96,31 +116,18 @@ bool SqliteExport::exec(const char* sql, std::string* error) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || failed(error);
 }
 
-bool SqliteExport::step(sqlite3_stmt* st, std::string* error) {
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    next_text_ = 0;
-    return rc == SQLITE_DONE || failed(error);
-}
-
-void SqliteExport::text(sqlite3_stmt* st, int column, std::string_view cp437) {
-    std::string& t = texts_[next_text_++];
-    t.clear();
-    append_utf8(t, cp437);
-    sqlite3_bind_text(st, column, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
-}
-
 bool SqliteExport::begin(std::string* error) {
-    // One connection in one thread: no locks, no memory statistics.
-    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    // One connection, used by one thread at a time: no connection locks, no
+    // memory statistics; the index sorter keeps its threads.
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    texts_.resize(kMaxTexts);  // never grown: the bound texts stay where they are
     if (!file_.create(error)) return false;
     std::fclose(file_.stream());  // an empty file is an empty database
     file_.release_stream();
     // Never through a link: the file just made, or nothing.
     if (sqlite3_open_v2(file_.temporary().c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE, nullptr) != SQLITE_OK)
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                        nullptr) != SQLITE_OK)
         return failed(error);
     if (!exec(kPragmas, error) || !exec("BEGIN", error) || !exec(kSchema, error)) return false;
     std::string insert_order = "INSERT INTO orders VALUES (?";
@@ -132,60 +139,129 @@ bool SqliteExport::begin(std::string* error) {
         {&item_, "INSERT INTO items VALUES (NULL,?,?,?,?,?,?,?,?,?,?)"}};
     for (auto [st, sql] : statements)
         if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK) return failed(error);
+    for (int i = 0; i < kBatchesInFlight; ++i) free_.push_back(std::make_unique<RowBatch>());
+    filling_ = std::make_unique<RowBatch>();
+    thread_ = std::thread([this] { write_batches(); });
     return true;
 }
 
 bool SqliteExport::seller(std::string_view name, const SellerHeader& h, std::string* error) {
-    int c = 1;
-    text(seller_, c++, name);
+    RowBatch& b = *filling_;
+    b.text(name);
     for (const Text* f : {&h.name, &h.branch, &h.address, &h.locality1, &h.locality2, &h.locality3, &h.code1,
                           &h.code2, &h.reorder_phone, &h.reorder_note})
-        text(seller_, c++, stored_text(*f));
-    return step(seller_, error);
+        b.text(stored_text(*f));
+    b.rows.push_back(RowBatch::kSeller);
+    return hand_over(error);  // the seller's row before its orders, whatever the batch size
 }
 
 bool SqliteExport::order(const OrderPlace& at, const OrderRecord& o, const OrderFigures& f, std::string* error) {
-    sqlite3_stmt* st = order_;
-    int c = 1;
-    sqlite3_bind_int64(st, c++, ++order_id_);
-    text(st, c++, at.seller);
-    text(st, c++, at.day);
-    sqlite3_bind_int(st, c++, at.position);
-    text(st, c++, stored_text(o.field(field::number)));
-    for (const TextColumn& col : kOrderTextColumns) text(st, c++, stored_text(o.field(col.span)));
+    RowBatch& b = *filling_;
+    b.number(++order_id_);
+    b.text(at.seller);
+    b.text(at.day);
+    b.number(at.position);
+    b.text(stored_text(o.field(field::number)));
+    for (const TextColumn& col : kOrderTextColumns) b.text(stored_text(o.field(col.span)));
     for (int64_t v : {f.item_count, f.subtotal, f.discount, f.sales_tax, f.shipping, f.total, f.cash_paid, f.change})
-        sqlite3_bind_int64(st, c++, v);
-    text(st, c++, f.place.state);
-    text(st, c++, f.place.zip);
-    sqlite3_bind_int64(st, c++, f.item_subtotal);
-    if (!step(st, error)) return false;
+        b.number(v);
+    b.text(f.place.state);
+    b.text(f.place.zip);
+    b.number(f.item_subtotal);
+    b.rows.push_back(RowBatch::kOrder);
 
-    st = item_;
     for (int i = 0; i < o.item_lines; ++i) {
         const std::string_view e = o.items[i];
         const LineKind kind = line_kind(o, i);
-        sqlite3_bind_int64(st, 1, order_id_);
-        sqlite3_bind_int(st, 2, i + 1);
-        text(st, 3, kind_name(kind));
-        for (int k = 4; k <= 10; ++k) sqlite3_bind_null(st, k);
-        if (kind != LineKind::kComment) {
-            text(st, 4, stored_text(part(e, entry_field::code)));
-            text(st, 5, stored_text(part(e, entry_field::description)));
-            text(st, 9, stored_text(part(e, {65, 1})));
+        b.number(order_id_);
+        b.number(i + 1);
+        b.text(kind_name(kind));
+        if (kind == LineKind::kComment) {
+            b.null();
+            b.null();
+        } else {
+            b.text(stored_text(part(e, entry_field::code)));
+            b.text(stored_text(part(e, entry_field::description)));
         }
         if (kind == LineKind::kItem) {
-            sqlite3_bind_int64(st, 6, field_whole(part(e, entry_field::quantity)));
-            sqlite3_bind_int64(st, 7, field_cents(part(e, entry_field::price)));
-            sqlite3_bind_int64(st, 8, field_cents(part(e, entry_field::extension)));
+            b.number(field_whole(part(e, entry_field::quantity)));
+            b.number(field_cents(part(e, entry_field::price)));
+            b.number(field_cents(part(e, entry_field::extension)));
         } else {
-            text(st, 10, stored_text(e));
+            b.null();
+            b.null();
+            b.null();
         }
-        if (!step(st, error)) return false;
+        if (kind == LineKind::kComment) b.null();
+        else b.text(stored_text(part(e, {65, 1})));
+        if (kind == LineKind::kItem) b.null();
+        else b.text(stored_text(e));
+        b.rows.push_back(RowBatch::kItem);
+    }
+    return b.rows.size() < kBatchRows || hand_over(error);
+}
+
+bool SqliteExport::hand_over(std::string* error) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return !free_.empty() || thread_failed_; });
+    if (thread_failed_) {
+        *error = thread_error_;
+        return false;
+    }
+    full_.push_back(std::move(filling_));
+    filling_ = std::move(free_.front());
+    free_.pop_front();
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+}
+
+void SqliteExport::write_batches() {
+    for (;;) {
+        std::unique_ptr<RowBatch> batch;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return !full_.empty() || ending_; });
+            if (full_.empty()) return;
+            batch = std::move(full_.front());
+            full_.pop_front();
+        }
+        const bool ok = thread_failed_ || insert(*batch);
+        batch->clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!ok && !thread_failed_) {
+                thread_failed_ = true;
+                failed(&thread_error_);
+            }
+            free_.push_back(std::move(batch));
+        }
+        changed_.notify_all();
+    }
+}
+
+bool SqliteExport::insert(const RowBatch& b) {
+    size_t v = 0;
+    for (RowBatch::Statement row : b.rows) {
+        sqlite3_stmt* st = row == RowBatch::kSeller ? seller_ : row == RowBatch::kOrder ? order_ : item_;
+        const int columns = sqlite3_bind_parameter_count(st);
+        for (int c = 1; c <= columns; ++c, ++v) {
+            const RowBatch::Value& x = b.values[v];
+            if (x.type == 1) sqlite3_bind_int64(st, c, x.number);
+            else if (x.type == 2) sqlite3_bind_text(st, c, b.arena.data() + x.number, static_cast<int>(x.size), SQLITE_STATIC);
+            else sqlite3_bind_null(st, c);
+        }
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) return false;
     }
     return true;
 }
 
 bool SqliteExport::finish(std::string* error) {
+    if (!filling_->rows.empty() && !hand_over(error)) return false;
+    stop();
+    if (thread_failed_) return *error = thread_error_, false;
     // A small cache makes the index sorter sort its parts in threads of its own.
     if (!exec("PRAGMA cache_size = -2048", error) || !exec(kIndexes, error) || !exec("COMMIT", error)) return false;
     close();

@@ -2,7 +2,13 @@
 // tax_by_state and sales_by_zip, money in integer cents. It is written in one
 // transaction into a temporary file that takes its own name when complete.
 #pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export_sink.h"
@@ -16,6 +22,31 @@ namespace qvx::exporter {
 // The schema, as the README gives it.
 extern const char* const kSchema;
 
+// Rows on their way to the database: values converted, texts in one arena.
+struct RowBatch {
+    enum Statement : uint8_t { kSeller, kOrder, kItem };
+    struct Value {
+        int64_t number;     // a number, or a text's offset in the arena
+        uint32_t size;      // a text's length
+        uint8_t type;       // 0 null, 1 number, 2 text
+    };
+    std::string arena;
+    std::vector<Value> values;
+    std::vector<Statement> rows;  // each row's values follow the previous row's
+
+    void text(std::string_view cp437);
+    void number(int64_t n) { values.push_back({n, 0, 1}); }
+    void null() { values.push_back({0, 0, 0}); }
+    void clear() {
+        arena.clear();
+        values.clear();
+        rows.clear();
+    }
+};
+
+// The database is written by a thread of its own while the day files are
+// read: a few batches of rows at a time stand between the two, so memory
+// stays the same whatever the number of orders.
 class SqliteExport : public ExportSink {
 public:
     explicit SqliteExport(std::string path) : file_(std::move(path)) {}
@@ -29,16 +60,25 @@ public:
 private:
     bool exec(const char* sql, std::string* error);
     bool failed(std::string* error);  // the last call's message into *error
-    bool step(sqlite3_stmt* st, std::string* error);
-    void text(sqlite3_stmt* st, int column, std::string_view cp437);
+    // Hands the batch being filled to the database thread; false once that failed.
+    bool hand_over(std::string* error);
+    void write_batches();  // the database thread
+    bool insert(const RowBatch& batch);
+    void stop();
     void close();
 
     OutputFile file_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt *seller_ = nullptr, *order_ = nullptr, *item_ = nullptr;
-    std::vector<std::string> texts_;  // the bound texts, alive until the step
-    size_t next_text_ = 0;
     int64_t order_id_ = 0;
+
+    std::unique_ptr<RowBatch> filling_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<RowBatch>> full_, free_;
+    bool ending_ = false, thread_failed_ = false;
+    std::string thread_error_;
+    std::thread thread_;
 };
 
 }  // namespace qvx::exporter
