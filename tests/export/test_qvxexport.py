@@ -298,6 +298,8 @@ class HandMadeFiles(unittest.TestCase):
                      "--sqlite", out],
                     [self.data, "--from", "10-03-1994", "--to", "10-04-1994", "--seller", "../SHOP.SLR",
                      "--sqlite", out],
+                    [self.data, "--from", "10-03-1994", "--to", "10-04-1994", "--seller", "SHOPS.SLR",
+                     "--sqlite", out],
                     [self.data, "--from", "10-03-1994", "--to", "10-04-1994", "--bogus", "--sqlite", out]):
             r = export(*bad)
             self.assertEqual(r.returncode, 2, bad)

@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
     if (o.all) {
         if (int e = list_seller_files(fs, &sellers)) return failed(shown(o.data_dir) + ": cannot be listed (error " + std::to_string(e) + ")");
     } else if (!seller.empty()) {
+        std::vector<DirEntry> found;
+        if (fs.list(seller, false, &found) != kOk || found.empty())
+            return usage_error("no seller file " + seller + " in " + shown(o.data_dir));
         sellers.push_back(seller);
     } else if (std::string first = default_seller(fs); !first.empty()) {
         sellers.push_back(first);

@@ -86,6 +86,10 @@ void RowBatch::text(std::string_view cp437) {
 }
 
 SqliteExport::~SqliteExport() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        thread_failed_ = true;  // given up: the batches still waiting are not written
+    }
     stop();
     close();
 }
@@ -219,14 +223,16 @@ bool SqliteExport::hand_over(std::string* error) {
 void SqliteExport::write_batches() {
     for (;;) {
         std::unique_ptr<RowBatch> batch;
+        bool skip = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, [&] { return !full_.empty() || ending_; });
             if (full_.empty()) return;
             batch = std::move(full_.front());
             full_.pop_front();
+            skip = thread_failed_;
         }
-        const bool ok = thread_failed_ || insert(*batch);
+        const bool ok = skip || insert(*batch);
         batch->clear();
         {
             std::lock_guard<std::mutex> lock(mutex_);
