@@ -62,11 +62,16 @@ const std::string& utf8_of(unsigned char c) {
 }
 
 void append_utf8(std::string& out, std::string_view s) {
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 32 && c < 127) out += ch;
-        else out += utf8_of(c);
+    // Runs of plain ASCII are copied whole.
+    size_t from = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 32 && c < 127) continue;
+        out.append(s.substr(from, i - from));
+        out += utf8_of(c);
+        from = i + 1;
     }
+    out.append(s.substr(from));
 }
 
 std::string iso_day(int year, int month, int day) {
