@@ -17,9 +17,10 @@ namespace qvx::exporter {
 class CsvFile {
 public:
     static constexpr size_t kFlushBytes = 1 << 20;
-    // Room past kFlushBytes for one whole row: a row holds no more than the
-    // fields of an order line (704 characters), each at most 3 bytes in UTF-8.
-    static constexpr size_t kRowRoom = 64 * 1024;
+    // Room past kFlushBytes for what one order adds before the next check:
+    // its order line's fields or up to 100 item lines (under 100 KiB even
+    // with every byte 3 in UTF-8 and every quote doubled).
+    static constexpr size_t kRowRoom = 256 * 1024;
     explicit CsvFile(std::string path) : file_(std::move(path)) {}
     bool create(std::string* error);
     void text(std::string_view cp437);  // code page 437 text, as UTF-8
