@@ -39,6 +39,7 @@ private:
         row_started_ = true;
     }
     void put(std::string_view s) {
+        if (s.empty()) return;  // an empty view may hold no pointer at all
         std::memcpy(buf_.data() + used_, s.data(), s.size());
         used_ += s.size();
     }
