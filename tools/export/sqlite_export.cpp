@@ -75,6 +75,8 @@ PRAGMA threads = 8;
 
 constexpr int kOrderColumns = 41;
 constexpr size_t kBatchRows = 4096;
+constexpr int kItemColumns = 10;
+constexpr int kItemsAtOnce = 32;
 constexpr int kBatchesInFlight = 3;
 
 }  // namespace
@@ -105,8 +107,8 @@ void SqliteExport::stop() {
 }
 
 void SqliteExport::close() {
-    for (sqlite3_stmt* st : {seller_, order_, item_}) sqlite3_finalize(st);
-    seller_ = order_ = item_ = nullptr;
+    for (sqlite3_stmt* st : {seller_, order_, item_, items_}) sqlite3_finalize(st);
+    seller_ = order_ = item_ = items_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -137,10 +139,13 @@ bool SqliteExport::begin(std::string* error) {
     std::string insert_order = "INSERT INTO orders VALUES (?";
     for (int i = 1; i < kOrderColumns + 1; ++i) insert_order += ",?";
     insert_order += ")";
+    std::string insert_items = "INSERT INTO items VALUES ";
+    for (int i = 0; i < kItemsAtOnce; ++i) insert_items += i ? ",(NULL,?,?,?,?,?,?,?,?,?,?)" : "(NULL,?,?,?,?,?,?,?,?,?,?)";
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&seller_, "INSERT OR REPLACE INTO sellers VALUES (?,?,?,?,?,?,?,?,?,?,?)"},
         {&order_, insert_order.c_str()},
-        {&item_, "INSERT INTO items VALUES (NULL,?,?,?,?,?,?,?,?,?,?)"}};
+        {&item_, "INSERT INTO items VALUES (NULL,?,?,?,?,?,?,?,?,?,?)"},
+        {&items_, insert_items.c_str()}};
     for (auto [st, sql] : statements)
         if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK) return failed(error);
     for (int i = 0; i < kBatchesInFlight; ++i) free_.push_back(std::make_unique<RowBatch>());
@@ -246,20 +251,46 @@ void SqliteExport::write_batches() {
     }
 }
 
+void SqliteExport::bind(sqlite3_stmt* st, int first, int columns, const RowBatch& b, size_t v) {
+    for (int c = first; c < first + columns; ++c, ++v) {
+        const RowBatch::Value& x = b.values[v];
+        if (x.type == 1) sqlite3_bind_int64(st, c, x.number);
+        else if (x.type == 2) sqlite3_bind_text(st, c, b.arena.data() + x.number, static_cast<int>(x.size), SQLITE_STATIC);
+        else sqlite3_bind_null(st, c);
+    }
+}
+
 bool SqliteExport::insert(const RowBatch& b) {
-    size_t v = 0;
-    for (RowBatch::Statement row : b.rows) {
-        sqlite3_stmt* st = row == RowBatch::kSeller ? seller_ : row == RowBatch::kOrder ? order_ : item_;
-        const int columns = sqlite3_bind_parameter_count(st);
-        for (int c = 1; c <= columns; ++c, ++v) {
-            const RowBatch::Value& x = b.values[v];
-            if (x.type == 1) sqlite3_bind_int64(st, c, x.number);
-            else if (x.type == 2) sqlite3_bind_text(st, c, b.arena.data() + x.number, static_cast<int>(x.size), SQLITE_STATIC);
-            else sqlite3_bind_null(st, c);
-        }
+    auto run = [](sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
-        if (rc != SQLITE_DONE) return false;
+        return rc == SQLITE_DONE;
+    };
+    // Item lines go in groups: one statement's work for many rows. They
+    // need not wait for their order's row, which has the same number anyway.
+    size_t waiting[kItemsAtOnce];
+    int waiting_count = 0;
+    size_t v = 0;
+    for (RowBatch::Statement row : b.rows) {
+        if (row == RowBatch::kItem) {
+            waiting[waiting_count++] = v;
+            v += kItemColumns;
+            if (waiting_count == kItemsAtOnce) {
+                for (int i = 0; i < kItemsAtOnce; ++i) bind(items_, 1 + i * kItemColumns, kItemColumns, b, waiting[i]);
+                if (!run(items_)) return false;
+                waiting_count = 0;
+            }
+            continue;
+        }
+        sqlite3_stmt* st = row == RowBatch::kSeller ? seller_ : order_;
+        const int columns = sqlite3_bind_parameter_count(st);
+        bind(st, 1, columns, b, v);
+        v += static_cast<size_t>(columns);
+        if (!run(st)) return false;
+    }
+    for (int i = 0; i < waiting_count; ++i) {
+        bind(item_, 1, kItemColumns, b, waiting[i]);
+        if (!run(item_)) return false;
     }
     return true;
 }

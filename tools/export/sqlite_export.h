@@ -64,12 +64,14 @@ private:
     bool hand_over(std::string* error);
     void write_batches();  // the database thread
     bool insert(const RowBatch& batch);
+    // Binds a row's values from values[v] on, at the statement's column first.
+    static void bind(sqlite3_stmt* st, int first, int columns, const RowBatch& batch, size_t v);
     void stop();
     void close();
 
     OutputFile file_;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt *seller_ = nullptr, *order_ = nullptr, *item_ = nullptr;
+    sqlite3_stmt *seller_ = nullptr, *order_ = nullptr, *item_ = nullptr, *items_ = nullptr;
     int64_t order_id_ = 0;
 
     std::unique_ptr<RowBatch> filling_;
