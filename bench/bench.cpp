@@ -280,7 +280,7 @@ void report_export(const char* form, const Measure& e, const Measure& start, dou
     std::printf("  %-52s %7.2fx\n", what, med);
     double mb = e.maxrss_kb / 1024.0;
     std::snprintf(what, sizeof what, "export to %s: peak memory %.1f MB / %.0f MB", form, mb, kMemoryLimitMb);
-    figure(what, mb / kMemoryLimitMb, "< 1.5x", mb < 1.5 * kMemoryLimitMb);
+    figure(what, mb / kMemoryLimitMb, "< 1x", mb < kMemoryLimitMb);
     if (e.status != 0) {
         std::printf("  the export ended with status %d\n", e.status);
         all_met = false;

@@ -68,7 +68,7 @@ constexpr const char* kPragmas = R"(PRAGMA journal_mode = OFF;
 PRAGMA page_size = 16384;
 PRAGMA synchronous = OFF;
 PRAGMA locking_mode = EXCLUSIVE;
-PRAGMA cache_size = -32768;
+PRAGMA cache_size = -16384;
 PRAGMA temp_store = FILE;
 PRAGMA threads = 8;
 )";
