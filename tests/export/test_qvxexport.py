@@ -154,7 +154,7 @@ class GeneratedData(unittest.TestCase):
         items = read_csv(os.path.join(self.csv, "items.csv"))
         db = sqlite3.connect(self.db)
         for seller, s in self.stats.items():
-            csv_sum = sum(Decimal(i["extension"]) for i in items if i["seller"] == seller and i["extension"])
+            csv_sum = sum(Decimal(i["extension"]) for i in items if i["seller"] == seller)
             self.assertEqual(csv_sum, s["subtotal"], seller)
             cents = db.execute("SELECT sum(extension) FROM items JOIN orders ON orders.id = items.order_id "
                                "WHERE seller = ?", (seller,)).fetchone()[0]
@@ -227,10 +227,11 @@ class HandMadeFiles(unittest.TestCase):
         self.assertEqual(items[0]["description"], "CAFÉ AU LAIT, 2")
         # Only the item lines the figures count carry amounts: a comment line
         # and the entries from the first blank one on keep their text.
-        self.assertEqual([(i["kind"], i["extension"], i["comment"]) for i in items],
-                         [("item", "10.00", ""), ("comment", "", "< GIFT WRAP"), ("blank", "", ""),
-                          ("uncounted", "", "A-9".ljust(14) + "WIDGET".ljust(24) + "  1      7.00       7.00  Y"),
-                          ("item", "0.10", "")])
+        self.assertEqual([(i["kind"], i["quantity"], i["extension"], i["comment"]) for i in items],
+                         [("item", "2", "10.00", ""), ("comment", "0", "0.00", "< GIFT WRAP"),
+                          ("blank", "0", "0.00", ""),
+                          ("uncounted", "0", "0.00", "A-9".ljust(14) + "WIDGET".ljust(24) + "  1      7.00       7.00  Y"),
+                          ("item", "1", "0.10", "")])
         subprocess.run([QVXRUN, "--seller", "SHOP.SLR", "--from", "10-03-1994", "--to", "10-04-1994", "--reports",
                         "PICKING", self.data], check=True, capture_output=True)
         self.assertEqual(statistics(os.path.join(self.data, "SHOP.DIR", "SHOP.PIK"))["subtotal"], Decimal("10.10"))

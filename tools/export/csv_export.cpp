@@ -129,7 +129,12 @@ bool CsvExport::order(const OrderPlace& at, const OrderRecord& o, const OrderFig
         items_.whole(i + 1);
         items_.plain(kind_name(kind));
         if (kind == LineKind::kComment) {
-            for (int k = 0; k < 6; ++k) items_.plain("");
+            items_.plain("");
+            items_.plain("");
+            items_.whole(0);
+            items_.money(0);
+            items_.money(0);
+            items_.plain("");
             items_.text(stored_text(e));
         } else {
             items_.text(stored_text(part(e, entry_field::code)));
@@ -139,7 +144,9 @@ bool CsvExport::order(const OrderPlace& at, const OrderRecord& o, const OrderFig
                 items_.money(field_cents(part(e, entry_field::price)));
                 items_.money(field_cents(part(e, entry_field::extension)));
             } else {
-                for (int k = 0; k < 3; ++k) items_.plain("");
+                items_.whole(0);
+                items_.money(0);
+                items_.money(0);
             }
             items_.text(stored_text(part(e, {65, 1})));
             // A line no figure counts keeps its entry as stored here.

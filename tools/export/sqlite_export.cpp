@@ -38,7 +38,7 @@ CREATE TABLE items (
   line INTEGER NOT NULL,            -- the item line's place in the order, from 1
   kind TEXT NOT NULL,               -- item, comment, blank or uncounted
   item_code TEXT, description TEXT,
-  quantity INTEGER, unit_price INTEGER, extension INTEGER,   -- kind item only; cents
+  quantity INTEGER, unit_price INTEGER, extension INTEGER,   -- cents; 0 but for kind item
   tax TEXT,
   comment TEXT                      -- the entry as stored, for every kind but item
 );
@@ -197,9 +197,9 @@ bool SqliteExport::order(const OrderPlace& at, const OrderRecord& o, const Order
             b.number(field_cents(part(e, entry_field::price)));
             b.number(field_cents(part(e, entry_field::extension)));
         } else {
-            b.null();
-            b.null();
-            b.null();
+            b.number(0);
+            b.number(0);
+            b.number(0);
         }
         if (kind == LineKind::kComment) b.null();
         else b.text(stored_text(part(e, {65, 1})));
