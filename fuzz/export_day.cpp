@@ -34,20 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DayReader reader;
     OrderRecord record;
     RowBatch rows;
+    SellerSums sums;
     read_day_file(
         fp.platform.fs, "1994\\ACME.A03", reader, record,
         [&](const OrderRecord& o, int position) {
             if (o.cancelled() || position < 1 || o.item_lines > kMaxItems) fuzz::fail("an order that is no order");
-            const OrderFigures f = order_figures(o);
+            const Money before = sums.subtotal;
+            const OrderFigures f = order_figures(o, sums);
             if (!place_ok(f.place.state, 2, false) || !place_ok(f.place.zip, 5, true)) fuzz::fail("a bad place");
             int64_t sum = 0;
             for (int i = 0; i < o.item_lines; ++i) {
                 const LineKind kind = line_kind(o, i);
                 rows.text(kind_name(kind));
                 rows.text(stored_text(o.items[i]));
-                if (kind == LineKind::kItem) sum += field_cents(part(o.items[i], entry_field::extension));
+                sum += f.extension[i];
+                if (kind != LineKind::kItem && f.extension[i] != 0) fuzz::fail("an amount for a line no figure counts");
             }
-            if (sum != f.item_subtotal) fuzz::fail("the item subtotal is not the sum of the item lines");
+            if (sum != f.item_subtotal || (sums.subtotal - before).cents != sum)
+                fuzz::fail("the item subtotal is not what the order adds to the seller's subtotal");
             for (const TextColumn& c : kOrderTextColumns) rows.text(stored_text(o.field(c.span)));
             if (cents_text(f.total).find('.') == std::string::npos) fuzz::fail("money without its cents");
             rows.clear();

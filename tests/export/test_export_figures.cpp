@@ -21,8 +21,8 @@ TEST(ExportMoney, FieldTextsReadAsTheReportSumsReadThem) {
         {"0.005", 0, 0},             {"0.015", 2, 0},            {"0.0051", 1, 0},
         {"3.999", 400, 3},           {"99999.999", 10000000, 99999},
         {"-0.125", -12, -1},         {"  7", 700, 7},
-        // No text overflows the figure.
-        {"99999999999999999999999999.99", 99999999999999999, 999999999999999},
+        // A whole part too long for any field reads as fifteen nines.
+        {"99999999999999999999999999.99", 99999999999999900, 999999999999999},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(field_cents(c.field), c.cents) << c.field;

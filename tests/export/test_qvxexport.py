@@ -88,47 +88,51 @@ def statistics(pik):
 
 
 def order_records(data_dir):
-    """Orders not cancelled and all item lines of the day files, by seller."""
+    """Orders not cancelled and their item lines in the day files, by seller
+    (an item line standing where an order line belongs is no order's)."""
     counts = {}
     for year in os.listdir(data_dir):
         if not year.isdigit():
             continue
         for name in os.listdir(os.path.join(data_dir, year)):
             data = read_bytes(os.path.join(data_dir, year, name))
-            lines = data[3644:].split(CRLF)
             seller = name.split(".")[0] + ".SLR"
             c = counts.setdefault(seller, [0, 0])
-            cancelled = False
-            for line in lines:
+            items = None  # the item lines the current order may still take
+            for line in data[3644:].split(CRLF) if len(data) > 3644 else []:
                 if line == b"<< END >>":
                     break
-                if line.startswith(ITEM):
-                    c[1] += 0 if cancelled else 1
-                elif line:
-                    cancelled = line.startswith(b"* CANCEL *")
-                    c[0] += 0 if cancelled else 1
+                if line.startswith(ITEM) and items is not None and items[0] < 100:
+                    items[0] += 1
+                    c[1] += items[1]
+                elif line.startswith(ITEM):
+                    items = None
+                else:
+                    counted = not line.startswith(b"* CANCEL *")
+                    c[0] += counted
+                    items = [0, counted]
     return counts
 
 
 class GeneratedData(unittest.TestCase):
-    """Two sellers' four generated days against START. (Its sums stay where the
-    report's single-precision figures are still exact to the cent.)"""
+    """Two sellers' generated fortnight against START, the edge cases and
+    amounts in odd forms (three decimals among them) mixed in."""
 
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.data = os.path.join(cls.tmp.name, "data")
-        subprocess.run([QVXGEN, "--sellers", "2", "--days", "4", "--orders", "2-3", "--sprinkle", "0",
+        subprocess.run([QVXGEN, "--sellers", "2", "--days", "14", "--orders", "2-6", "--edge", "--odd-numbers", "10",
                         cls.data], check=True, capture_output=True)
         subprocess.run([QVXRUN, "--all", "--out-mode", "per-seller", "--from", "10-01-1994", "--to",
-                        "10-04-1994", "--reports", "PICKING", cls.data], check=True, capture_output=True)
+                        "10-14-1994", "--reports", "PICKING", cls.data], check=True, capture_output=True)
         cls.csv = os.path.join(cls.tmp.name, "csv")
         cls.db = os.path.join(cls.tmp.name, "orders.db")
         for target in (["--csv", cls.csv], ["--sqlite", cls.db]):
-            r = export(cls.data, "--from", "10-01-1994", "--to", "10-04-1994", "--all", *target)
+            r = export(cls.data, "--from", "10-01-1994", "--to", "10-14-1994", "--all", *target)
             assert r.returncode == 0, r.stderr
         cls.stats = {s: statistics(os.path.join(cls.data, s[:-4] + ".DIR", s[:-4] + ".PIK"))
-                     for s in ("ACME.SLR", "BAYSIDE.SLR")}
+                     for s in ("ACME.SLR", "NORTHERN.SLR")}
 
     @classmethod
     def tearDownClass(cls):
@@ -184,7 +188,7 @@ class GeneratedData(unittest.TestCase):
                 self.assertEqual(v, "%d.%02d" % divmod(d[k], 100) if k in money and d[k] >= 0 else
                                  v if k in money else str(d[k]), k)
         sellers = [tuple(r) for r in db.execute("SELECT seller, name FROM sellers ORDER BY seller")]
-        self.assertEqual([s for s, _ in sellers], ["ACME.SLR", "BAYSIDE.SLR"])
+        self.assertEqual([s for s, _ in sellers], ["ACME.SLR", "NORTHERN.SLR"])
         self.assertTrue(all(name for _, name in sellers))
 
 

@@ -142,7 +142,7 @@ bool CsvExport::order(const OrderPlace& at, const OrderRecord& o, const OrderFig
             if (kind == LineKind::kItem) {
                 items_.whole(field_whole(part(e, entry_field::quantity)));
                 items_.money(field_cents(part(e, entry_field::price)));
-                items_.money(field_cents(part(e, entry_field::extension)));
+                items_.money(f.extension[i]);
             } else {
                 items_.whole(0);
                 items_.money(0);

@@ -87,18 +87,32 @@ LineKind line_kind(const OrderRecord& o, int i) {
     return m & kStatsComment ? LineKind::kComment : LineKind::kItem;
 }
 
-OrderFigures order_figures(const OrderRecord& o) {
+namespace {
+
+// What x adds to the sum s, the sum rounded to the cent after the addition.
+int64_t added(Money& s, Amount x) {
+    const Money before = s;
+    add_money(s, x);
+    return (s - before).cents;
+}
+
+}  // namespace
+
+OrderFigures order_figures(const OrderRecord& o, SellerSums& sums) {
     OrderFigures f;
     f.item_count = field_whole(o.field(field::item_count));
     f.subtotal = field_cents(o.field(field::subtotal));
-    f.discount = field_cents(o.field(field::discount));
-    f.sales_tax = field_cents(o.field(field::sales_tax));
-    f.shipping = field_cents(o.field(field::shipping));
-    f.total = field_cents(o.field(field::total));
+    f.total = to_money(o.total).cents;
     f.cash_paid = field_cents(o.field(field::cash_paid));
-    f.change = field_cents(o.field(field::change));
-    for (int i = 0; i < o.item_lines; ++i)
-        if (line_kind(o, i) == LineKind::kItem) f.item_subtotal += field_cents(part(o.items[i], entry_field::extension));
+    f.change = to_money(o.change).cents;
+    f.discount = added(sums.discount, o.discount);
+    f.sales_tax = added(sums.sales_tax, o.sales_tax);
+    f.shipping = added(sums.shipping, o.shipping);
+    for (int i = 0; i < o.item_lines; ++i) {
+        if (line_kind(o, i) != LineKind::kItem) continue;
+        f.extension[i] = added(sums.subtotal, o.extension[i]);
+        f.item_subtotal += f.extension[i];
+    }
     f.place = ship_to_place(o.field(field::ship(5)), o.field(field::ship(6)), o.field(field::ship_code1),
                             o.field(field::ship_code2));
     return f;

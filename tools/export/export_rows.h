@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/money.h"
 #include "engine/order_record.h"
 #include "ship_to_place.h"
 
@@ -19,6 +20,16 @@ struct OrderPlace {
     int position = 0;         // among the day file's order records, from 1
 };
 
+// The seller's sums so far of the amounts the picking report's statistics
+// block adds up, each addition rounded to the cent as there.
+struct SellerSums {
+    Money subtotal, discount, shipping, sales_tax;
+};
+
+// An order's amounts in cents. The discount, sales tax and shipping and the
+// item lines' extensions are what each adds to its seller's sum: the amount
+// itself whenever it has no more than two decimals (the fields' own form),
+// so the export's sums are the statistics block's to the cent at any rate.
 struct OrderFigures {
     int64_t item_count = 0;
     int64_t subtotal = 0, discount = 0, sales_tax = 0, shipping = 0, total = 0, cash_paid = 0, change = 0;
@@ -27,6 +38,7 @@ struct OrderFigures {
     // statistics block makes of it: less the discount, plus shipping and tax.
     int64_t item_subtotal = 0;
     int64_t item_total() const { return item_subtotal - discount + shipping + sales_tax; }
+    std::array<int64_t, kMaxItems> extension{};  // of the item lines counted, else 0
     ShipToPlace place;
 };
 
@@ -43,7 +55,8 @@ struct TextColumn {
 // The text fields of the order line, in their column order after the order number.
 extern const std::array<TextColumn, 26> kOrderTextColumns;
 
-OrderFigures order_figures(const OrderRecord& order);
+// The order's figures, its amounts added to the seller's sums.
+OrderFigures order_figures(const OrderRecord& order, SellerSums& sums);
 // Item slot i (0-based, below order.item_lines).
 LineKind line_kind(const OrderRecord& order, int i);
 // A field without its trailing blanks.

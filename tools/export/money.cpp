@@ -1,5 +1,7 @@
-// Exact field figures.
+// Field figures and money texts.
 #include "money.h"
+
+#include "core/money.h"
 
 namespace qvx::exporter {
 
@@ -52,12 +54,7 @@ Decimal read_decimal(std::string_view s) {
 
 }  // namespace
 
-int64_t field_cents(std::string_view field) {
-    const Decimal d = read_decimal(field);
-    int64_t c = d.whole * 100 + d.cents;
-    if (d.rest == 3 || (d.rest == 2 && c % 2 == 1)) ++c;
-    return d.negative ? -c : c;
-}
+int64_t field_cents(std::string_view field) { return to_money(read_amount_field(field)).cents; }
 
 int64_t field_whole(std::string_view field) {
     const Decimal d = read_decimal(field);

@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     Text path;
     OrderPlace at;
     for (const std::string& name : sellers) {
+        SellerSums sums;  // as the statistics block, from 0 for each seller
         if (!sink->seller(name, read_seller_header(fs, name), &error)) return failed(error);
         at.seller = name;
         for_each_day(from, to, [&](const Date& d) {
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
                 [&](const OrderRecord& order, int position) {
                     if (write_failed || g_signal) return;
                     at.position = position;
-                    write_failed = !sink->order(at, order, order_figures(order), &error);
+                    write_failed = !sink->order(at, order, order_figures(order, sums), &error);
                     ++orders;
                 },
                 [&](const Damage& damage) {

@@ -195,7 +195,7 @@ bool SqliteExport::order(const OrderPlace& at, const OrderRecord& o, const Order
         if (kind == LineKind::kItem) {
             b.number(field_whole(part(e, entry_field::quantity)));
             b.number(field_cents(part(e, entry_field::price)));
-            b.number(field_cents(part(e, entry_field::extension)));
+            b.number(f.extension[i]);
         } else {
             b.number(0);
             b.number(0);
