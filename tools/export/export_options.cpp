@@ -1,7 +1,7 @@
 // Command-line parsing of qvxexport.
 #include "export_options.h"
 
-#include <string_view>
+#include "core/command_line.h"
 
 namespace qvx::exporter {
 
@@ -27,6 +27,11 @@ or FILE lies in it.
   -h, --help          this text
   --version           the version
 
+A value follows its option as the next argument or after "="; long options
+may be shortened to a unique prefix; "--" ends the options. The manual page
+(man qvxexport) tells more: the columns, the database's schema and example
+queries.
+
 Files are written under temporary names and take their own names only when
 complete: an interrupted export leaves no half file and replaces nothing.
 
@@ -35,66 +40,46 @@ order; everything else is exported) or an output that could not be written;
 2 bad command line.
 )";
 
-const char* const kVersion = "qvxexport 1.0\n";
-
 namespace {
 
-// "--name=value" gives value.
-bool value_of(std::string_view arg, std::string_view name, std::string* value) {
-    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
-        *value = std::string(arg.substr(name.size() + 1));
-        return true;
+enum ExportOption { kFrom, kTo, kSeller, kAll, kCsv, kSqlite };
+constexpr OptionSpec kOptions[] = {
+    {"from", 0, OptionValue::Required},   {"to", 0, OptionValue::Required},
+    {"seller", 0, OptionValue::Required}, {"all", 0},
+    {"csv", 0, OptionValue::Required},    {"sqlite", 0, OptionValue::Required},
+};
+
+std::string check(const CommandLine& line, ExportOptions* o) {
+    int dirs = 0;
+    for (const CommandItem& item : line.items) {
+        std::string* value = nullptr;
+        switch (item.option) {
+        case CommandItem::kOperand: value = &o->data_dir, ++dirs; break;
+        case kFrom: value = &o->from; break;
+        case kTo: value = &o->to; break;
+        case kSeller: value = &o->seller; break;
+        case kAll: o->all = true; break;
+        case kCsv: value = &o->csv_dir; break;
+        case kSqlite: value = &o->sqlite_file; break;
+        }
+        if (!value) continue;
+        if (item.value.empty()) return item.option == CommandItem::kOperand ? "an empty data directory name" : "an empty value";
+        *value = item.value;
     }
-    return false;
+    if (dirs != 1) return dirs ? "one data directory at a time" : "no data directory given";
+    if (o->from.empty() || o->to.empty()) return "--from and --to are needed";
+    if (o->all && !o->seller.empty()) return "--seller and --all exclude each other";
+    if (o->csv_dir.empty() == o->sqlite_file.empty()) return "one of --csv DIR and --sqlite FILE is needed";
+    return {};
 }
 
 }  // namespace
 
-bool parse_options(int argc, char** argv, ExportOptions* o, std::string* error) {
-    const std::pair<std::string_view, std::string*> valued[] = {{"--from", &o->from},     {"--to", &o->to},
-                                                                {"--seller", &o->seller}, {"--csv", &o->csv_dir},
-                                                                {"--sqlite", &o->sqlite_file}};
-    bool only_names = false;
-    int dirs = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (only_names || arg.empty() || arg[0] != '-' || arg == "-") {
-            o->data_dir = std::string(arg);
-            ++dirs;
-            continue;
-        }
-        if (arg == "--") {
-            only_names = true;
-        } else if (arg == "-h" || arg == "--help") {
-            o->help = true;
-        } else if (arg == "--version") {
-            o->version = true;
-        } else if (arg == "--all") {
-            o->all = true;
-        } else {
-            bool known = false;
-            for (auto [name, value] : valued) {
-                if (arg == name) {
-                    if (i + 1 >= argc) return *error = std::string(name) + " needs a value", false;
-                    *value = argv[++i];
-                    known = true;
-                } else if (value_of(arg, name, value)) {
-                    known = true;
-                }
-                if (known) {
-                    if (value->empty()) return *error = std::string(name) + " needs a value", false;
-                    break;
-                }
-            }
-            if (!known) return *error = "unknown option " + std::string(arg), false;
-        }
-    }
-    if (o->help || o->version) return true;
-    if (dirs != 1) return *error = dirs ? "one data directory at a time" : "no data directory given", false;
-    if (o->from.empty() || o->to.empty()) return *error = "--from and --to are needed", false;
-    if (o->all && !o->seller.empty()) return *error = "--seller and --all exclude each other", false;
-    if (o->csv_dir.empty() == o->sqlite_file.empty()) return *error = "one of --csv DIR and --sqlite FILE is needed", false;
-    return true;
+int parse_options(int argc, char** argv, ExportOptions* o) {
+    const CommandLine line = parse_command_line(argc, argv, kOptions);
+    if (int answered = answer_command_line(line, "qvxexport", kUsage); answered >= 0) return answered;
+    if (std::string error = check(line, o); !error.empty()) return usage_error("qvxexport", error);
+    return -1;
 }
 
 }  // namespace qvx::exporter

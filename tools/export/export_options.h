@@ -5,14 +5,14 @@
 namespace qvx::exporter {
 
 extern const char* const kUsage;
-extern const char* const kVersion;
 
 struct ExportOptions {
     std::string data_dir, from, to, seller, csv_dir, sqlite_file;
-    bool all = false, help = false, version = false;
+    bool all = false;
 };
 
-// False with *error set for a command line that cannot be followed.
-bool parse_options(int argc, char** argv, ExportOptions* options, std::string* error);
+// The status to end with when the command line is not one to run (help,
+// version, bad usage: answered here), else -1 with *options filled.
+int parse_options(int argc, char** argv, ExportOptions* options);
 
 }  // namespace qvx::exporter

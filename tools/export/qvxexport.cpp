@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command_line.h"
 #include "csv_export.h"
 #include "export_options.h"
 #include "export_rows.h"
@@ -23,15 +24,12 @@ using namespace qvx::exporter;
 
 namespace {
 
-constexpr int kExitDone = 0, kExitFailed = 1, kExitUsage = 2;
+constexpr int kExitDone = 0, kExitFailed = 1;
 
 volatile std::sig_atomic_t g_signal = 0;
 void note_signal(int sig) { g_signal = sig; }
 
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "qvxexport: %s\nTry 'qvxexport --help'.\n", message.c_str());
-    return kExitUsage;
-}
+int usage_error(const std::string& message) { return qvx::usage_error("qvxexport", message); }
 
 int failed(const std::string& message) {
     std::fprintf(stderr, "qvxexport: %s\n", message.c_str());
@@ -79,10 +77,8 @@ private:
 
 int main(int argc, char** argv) {
     ExportOptions o;
+    if (int answered = parse_options(argc, argv, &o); answered >= 0) return answered;
     std::string error;
-    if (!parse_options(argc, argv, &o, &error)) return usage_error(error);
-    if (o.help) return std::fputs(kUsage, stdout), kExitDone;
-    if (o.version) return std::fputs(kVersion, stdout), kExitDone;
     Date from, to;
     if (!parse_date(o.from, &from)) return usage_error("--from takes a date MM-DD-YYYY, not " + shown(o.from));
     if (!parse_date(o.to, &to)) return usage_error("--to takes a date MM-DD-YYYY, not " + shown(o.to));
