@@ -70,15 +70,12 @@ PRAGMA synchronous = OFF;
 PRAGMA locking_mode = EXCLUSIVE;
 PRAGMA cache_size = -16384;
 PRAGMA temp_store = FILE;
-PRAGMA threads = 8;
 )";
 
 constexpr int kOrderColumns = 41;
 constexpr size_t kBatchRows = 4096;
 constexpr int kItemColumns = 10;
 constexpr int kItemsAtOnce = 32;
-constexpr int kBatchesInFlight = 3;
-
 }  // namespace
 
 void RowBatch::text(std::string_view cp437) {
@@ -87,24 +84,7 @@ void RowBatch::text(std::string_view cp437) {
     values.push_back({static_cast<int64_t>(at), static_cast<uint32_t>(arena.size() - at), 2});
 }
 
-SqliteExport::~SqliteExport() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        thread_failed_ = true;  // given up: the batches still waiting are not written
-    }
-    stop();
-    close();
-}
-
-void SqliteExport::stop() {
-    if (!thread_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ending_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-}
+SqliteExport::~SqliteExport() { close(); }
 
 void SqliteExport::close() {
     for (sqlite3_stmt* st : {seller_, order_, item_, items_}) sqlite3_finalize(st);
@@ -123,8 +103,7 @@ bool SqliteExport::exec(const char* sql, std::string* error) {
 }
 
 bool SqliteExport::begin(std::string* error) {
-    // One connection, used by one thread at a time: no connection locks, no
-    // memory statistics; the index sorter keeps its threads.
+    // One connection in one thread: no connection locks, no memory statistics.
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     if (!file_.create(error)) return false;
@@ -148,14 +127,11 @@ bool SqliteExport::begin(std::string* error) {
         {&items_, insert_items.c_str()}};
     for (auto [st, sql] : statements)
         if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK) return failed(error);
-    for (int i = 0; i < kBatchesInFlight; ++i) free_.push_back(std::make_unique<RowBatch>());
-    filling_ = std::make_unique<RowBatch>();
-    thread_ = std::thread([this] { write_batches(); });
     return true;
 }
 
 bool SqliteExport::seller(std::string_view name, const SellerHeader& h, std::string* error) {
-    RowBatch& b = *filling_;
+    RowBatch& b = batch_;
     b.text(name);
     for (const Text* f : {&h.name, &h.branch, &h.address, &h.locality1, &h.locality2, &h.locality3, &h.code1,
                           &h.code2, &h.reorder_phone, &h.reorder_note})
@@ -165,7 +141,7 @@ bool SqliteExport::seller(std::string_view name, const SellerHeader& h, std::str
 }
 
 bool SqliteExport::order(const OrderPlace& at, const OrderRecord& o, const OrderFigures& f, std::string* error) {
-    RowBatch& b = *filling_;
+    RowBatch& b = batch_;
     b.number(++order_id_);
     b.text(at.seller);
     b.text(at.day);
@@ -211,44 +187,9 @@ bool SqliteExport::order(const OrderPlace& at, const OrderRecord& o, const Order
 }
 
 bool SqliteExport::hand_over(std::string* error) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return !free_.empty() || thread_failed_; });
-    if (thread_failed_) {
-        *error = thread_error_;
-        return false;
-    }
-    full_.push_back(std::move(filling_));
-    filling_ = std::move(free_.front());
-    free_.pop_front();
-    lock.unlock();
-    changed_.notify_all();
-    return true;
-}
-
-void SqliteExport::write_batches() {
-    for (;;) {
-        std::unique_ptr<RowBatch> batch;
-        bool skip = false;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return !full_.empty() || ending_; });
-            if (full_.empty()) return;
-            batch = std::move(full_.front());
-            full_.pop_front();
-            skip = thread_failed_;
-        }
-        const bool ok = skip || insert(*batch);
-        batch->clear();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!ok && !thread_failed_) {
-                thread_failed_ = true;
-                failed(&thread_error_);
-            }
-            free_.push_back(std::move(batch));
-        }
-        changed_.notify_all();
-    }
+    const bool ok = insert(batch_);
+    batch_.clear();
+    return ok || failed(error);
 }
 
 void SqliteExport::bind(sqlite3_stmt* st, int first, int columns, const RowBatch& b, size_t v) {
@@ -296,11 +237,8 @@ bool SqliteExport::insert(const RowBatch& b) {
 }
 
 bool SqliteExport::finish(std::string* error) {
-    if (!filling_->rows.empty() && !hand_over(error)) return false;
-    stop();
-    if (thread_failed_) return *error = thread_error_, false;
-    // A small cache makes the index sorter sort its parts in threads of its own.
-    if (!exec("PRAGMA cache_size = -2048", error) || !exec(kIndexes, error) || !exec("COMMIT", error)) return false;
+    if (!batch_.rows.empty() && !hand_over(error)) return false;
+    if (!exec(kIndexes, error) || !exec("COMMIT", error)) return false;
     close();
     return file_.commit(error);
 }

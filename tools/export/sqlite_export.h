@@ -2,13 +2,8 @@
 // tax_by_state and sales_by_zip, money in integer cents. It is written in one
 // transaction into a temporary file that takes its own name when complete.
 #pragma once
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "export_sink.h"
@@ -44,9 +39,8 @@ struct RowBatch {
     }
 };
 
-// The database is written by a thread of its own while the day files are
-// read: a few batches of rows at a time stand between the two, so memory
-// stays the same whatever the number of orders.
+// Rows are gathered in a batch of a bounded size and inserted a batch at a
+// time, so memory stays the same whatever the number of orders.
 class SqliteExport : public ExportSink {
 public:
     explicit SqliteExport(std::string path) : file_(std::move(path)) {}
@@ -60,13 +54,11 @@ public:
 private:
     bool exec(const char* sql, std::string* error);
     bool failed(std::string* error);  // the last call's message into *error
-    // Hands the batch being filled to the database thread; false once that failed.
+    // Inserts the batch gathered so far and empties it.
     bool hand_over(std::string* error);
-    void write_batches();  // the database thread
     bool insert(const RowBatch& batch);
     // Binds a row's values from values[v] on, at the statement's column first.
     static void bind(sqlite3_stmt* st, int first, int columns, const RowBatch& batch, size_t v);
-    void stop();
     void close();
 
     OutputFile file_;
@@ -74,13 +66,7 @@ private:
     sqlite3_stmt *seller_ = nullptr, *order_ = nullptr, *item_ = nullptr, *items_ = nullptr;
     int64_t order_id_ = 0;
 
-    std::unique_ptr<RowBatch> filling_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<RowBatch>> full_, free_;
-    bool ending_ = false, thread_failed_ = false;
-    std::string thread_error_;
-    std::thread thread_;
+    RowBatch batch_;
 };
 
 }  // namespace qvx::exporter
