@@ -1,6 +1,9 @@
 // The export's exact figures and ship-to places, read from field texts.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "export_rows.h"
 #include "money.h"
 #include "ship_to_place.h"
 
@@ -57,5 +60,28 @@ TEST(ExportShipTo, StateAndZipFromTheLocalityFields) {
         const ShipToPlace p = ship_to_place(c.line5, c.line6, c.code1, c.code2);
         EXPECT_EQ(p.state, c.state) << c.line5 << "|" << c.line6 << "|" << c.code1;
         EXPECT_EQ(p.zip, c.zip) << c.line5 << "|" << c.line6 << "|" << c.code1;
+    }
+}
+
+// Texts are trimmed and converted eight bytes at a time: every byte that is
+// no printable ASCII, at every place of texts shorter and longer than eight,
+// comes out as its own UTF-8 form, and only trailing blanks are dropped.
+TEST(ExportText, EveryByteAtEveryPlaceAsItsUtf8Form) {
+    for (size_t len = 1; len <= 19; ++len) {
+        for (size_t at = 0; at < len; ++at) {
+            for (int c : {0, 1, 31, 32, 126, 127, 128, 0xB3, 0xFF}) {
+                std::string s(len, 'a');
+                s[at] = static_cast<char>(c);
+                std::string expected;
+                for (unsigned char b : s) expected += utf8_of(b);
+                std::string out = "x";
+                append_utf8(out, s);
+                EXPECT_EQ(out, "x" + expected) << len << " " << at << " " << c;
+            }
+            std::string padded(len, ' ');
+            padded[at] = 'z';
+            EXPECT_EQ(stored_text(padded), padded.substr(0, at + 1)) << len << " " << at;
+        }
+        EXPECT_EQ(stored_text(std::string(len, ' ')), "") << len;
     }
 }

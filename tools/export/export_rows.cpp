@@ -1,6 +1,8 @@
 // The parts of an exported order.
 #include "export_rows.h"
 
+#include <cstring>
+
 #include "money.h"
 #include "platform/linux/cp437.h"
 
@@ -45,8 +47,29 @@ std::string_view kind_name(LineKind kind) {
     return "item";
 }
 
+namespace {
+
+constexpr uint64_t kEachByte = 0x0101010101010101;
+
+uint64_t word_at(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether each of the eight bytes is a printable ASCII character (32-126).
+bool plain_ascii(uint64_t w) {
+    const uint64_t below_32 = (w - kEachByte * 32) & ~w;
+    const uint64_t above_126 = (w + kEachByte * 1) | w;
+    return ((below_32 | above_126) & kEachByte * 0x80) == 0;
+}
+
+}  // namespace
+
 std::string_view stored_text(std::string_view s) {
+    // Fields are padded to their width: the blanks go eight at a time.
     size_t n = s.size();
+    while (n >= 8 && word_at(s.data() + n - 8) == kEachByte * ' ') n -= 8;
     while (n > 0 && s[n - 1] == ' ') --n;
     return s.substr(0, n);
 }
@@ -65,6 +88,8 @@ void append_utf8(std::string& out, std::string_view s) {
     // Runs of plain ASCII are copied whole.
     size_t from = 0;
     for (size_t i = 0; i < s.size(); ++i) {
+        while (i + 8 <= s.size() && plain_ascii(word_at(s.data() + i))) i += 8;
+        if (i == s.size()) break;
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 32 && c < 127) continue;
         out.append(s.substr(from, i - from));
