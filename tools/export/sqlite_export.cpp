@@ -66,7 +66,7 @@ CREATE INDEX orders_number ON orders(order_number);
 // The file is a temporary one until it is complete: no journal is needed,
 // and nothing waits for the disk before the rename.
 constexpr const char* kPragmas = R"(PRAGMA journal_mode = OFF;
-PRAGMA page_size = 16384;
+PRAGMA page_size = 65536;
 PRAGMA synchronous = OFF;
 PRAGMA locking_mode = EXCLUSIVE;
 PRAGMA cache_size = -16384;
