@@ -73,10 +73,27 @@ PRAGMA cache_size = -16384;
 PRAGMA temp_store = FILE;
 )";
 
-constexpr int kOrderColumns = 41;
 constexpr size_t kBatchRows = 4096;
+// Rows go in groups of these many a statement: one statement's work for
+// many rows.
+constexpr int kSellerColumns = 11;
+constexpr int kOrderColumns = 42;
+constexpr int kOrdersAtOnce = 16;
 constexpr int kItemColumns = 10;
 constexpr int kItemsAtOnce = 32;
+
+// INSERT INTO table VALUES followed by rows times the row's placeholders.
+std::string insert_rows(const char* table, const char* row, int rows) {
+    std::string sql = std::string("INSERT INTO ") + table + " VALUES ";
+    for (int i = 0; i < rows; ++i) (sql += i ? "," : "") += row;
+    return sql;
+}
+
+std::string placeholders(int columns) {
+    std::string row = "(?";
+    for (int i = 1; i < columns; ++i) row += ",?";
+    return row + ")";
+}
 }  // namespace
 
 void RowBatch::text(std::string_view cp437) {
@@ -88,8 +105,8 @@ void RowBatch::text(std::string_view cp437) {
 SqliteExport::~SqliteExport() { close(); }
 
 void SqliteExport::close() {
-    for (sqlite3_stmt* st : {seller_, order_, item_, items_}) sqlite3_finalize(st);
-    seller_ = order_ = item_ = items_ = nullptr;
+    for (sqlite3_stmt* st : {seller_, order_, orders_, item_, items_}) sqlite3_finalize(st);
+    seller_ = order_ = orders_ = item_ = items_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -116,18 +133,18 @@ bool SqliteExport::begin(std::string* error) {
                         nullptr) != SQLITE_OK)
         return failed(error);
     if (!exec(kPragmas, error) || !exec("BEGIN", error) || !exec(kSchema, error)) return false;
-    std::string insert_order = "INSERT INTO orders VALUES (?";
-    for (int i = 1; i < kOrderColumns + 1; ++i) insert_order += ",?";
-    insert_order += ")";
-    std::string insert_items = "INSERT INTO items VALUES ";
-    for (int i = 0; i < kItemsAtOnce; ++i) insert_items += i ? ",(NULL,?,?,?,?,?,?,?,?,?,?)" : "(NULL,?,?,?,?,?,?,?,?,?,?)";
-    const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&seller_, "INSERT OR REPLACE INTO sellers VALUES (?,?,?,?,?,?,?,?,?,?,?)"},
-        {&order_, insert_order.c_str()},
-        {&item_, "INSERT INTO items VALUES (NULL,?,?,?,?,?,?,?,?,?,?)"},
-        {&items_, insert_items.c_str()}};
-    for (auto [st, sql] : statements)
-        if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK) return failed(error);
+    // The item lines' numbers are the table's own: the next rowid is found
+    // at the table's end, where a number given would be looked up first.
+    const std::string order_row = placeholders(kOrderColumns);
+    const std::string item_row = "(NULL," + placeholders(kItemColumns).substr(1);
+    const std::pair<sqlite3_stmt**, std::string> statements[] = {
+        {&seller_, "INSERT OR REPLACE INTO sellers VALUES " + placeholders(kSellerColumns)},
+        {&order_, insert_rows("orders", order_row.c_str(), 1)},
+        {&orders_, insert_rows("orders", order_row.c_str(), kOrdersAtOnce)},
+        {&item_, insert_rows("items", item_row.c_str(), 1)},
+        {&items_, insert_rows("items", item_row.c_str(), kItemsAtOnce)}};
+    for (const auto& [st, sql] : statements)
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, st, nullptr) != SQLITE_OK) return failed(error);
     return true;
 }
 
@@ -208,32 +225,38 @@ bool SqliteExport::insert(const RowBatch& b) {
         sqlite3_reset(st);
         return rc == SQLITE_DONE;
     };
-    // Item lines go in groups: one statement's work for many rows. They
-    // need not wait for their order's row, which has the same number anyway.
-    size_t waiting[kItemsAtOnce];
-    int waiting_count = 0;
+    // Orders and item lines wait for a group's worth. An item line need not
+    // wait for its order's row, which has the same number anyway, nor an
+    // order for its seller's.
+    struct Group {
+        sqlite3_stmt *one, *many;
+        int columns, at_once;
+        size_t waiting[kItemsAtOnce];
+        int count = 0;
+    } orders{order_, orders_, kOrderColumns, kOrdersAtOnce, {}}, items{item_, items_, kItemColumns, kItemsAtOnce, {}};
+    static_assert(kOrdersAtOnce <= kItemsAtOnce);
     size_t v = 0;
     for (RowBatch::Statement row : b.rows) {
-        if (row == RowBatch::kItem) {
-            waiting[waiting_count++] = v;
-            v += kItemColumns;
-            if (waiting_count == kItemsAtOnce) {
-                for (int i = 0; i < kItemsAtOnce; ++i) bind(items_, 1 + i * kItemColumns, kItemColumns, b, waiting[i]);
-                if (!run(items_)) return false;
-                waiting_count = 0;
-            }
+        if (row == RowBatch::kSeller) {
+            bind(seller_, 1, kSellerColumns, b, v);
+            v += kSellerColumns;
+            if (!run(seller_)) return false;
             continue;
         }
-        sqlite3_stmt* st = row == RowBatch::kSeller ? seller_ : order_;
-        const int columns = sqlite3_bind_parameter_count(st);
-        bind(st, 1, columns, b, v);
-        v += static_cast<size_t>(columns);
-        if (!run(st)) return false;
+        Group& g = row == RowBatch::kOrder ? orders : items;
+        g.waiting[g.count++] = v;
+        v += static_cast<size_t>(g.columns);
+        if (g.count == g.at_once) {
+            for (int i = 0; i < g.at_once; ++i) bind(g.many, 1 + i * g.columns, g.columns, b, g.waiting[i]);
+            if (!run(g.many)) return false;
+            g.count = 0;
+        }
     }
-    for (int i = 0; i < waiting_count; ++i) {
-        bind(item_, 1, kItemColumns, b, waiting[i]);
-        if (!run(item_)) return false;
-    }
+    for (Group* g : {&orders, &items})
+        for (int i = 0; i < g->count; ++i) {
+            bind(g->one, 1, g->columns, b, g->waiting[i]);
+            if (!run(g->one)) return false;
+        }
     return true;
 }
 

@@ -63,7 +63,7 @@ private:
 
     OutputFile file_;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt *seller_ = nullptr, *order_ = nullptr, *item_ = nullptr, *items_ = nullptr;
+    sqlite3_stmt *seller_ = nullptr, *order_ = nullptr, *orders_ = nullptr, *item_ = nullptr, *items_ = nullptr;
     int64_t order_id_ = 0;
 
     RowBatch batch_;
