@@ -69,7 +69,7 @@ constexpr const char* kPragmas = R"(PRAGMA journal_mode = OFF;
 PRAGMA page_size = 65536;
 PRAGMA synchronous = OFF;
 PRAGMA locking_mode = EXCLUSIVE;
-PRAGMA cache_size = -16384;
+PRAGMA cache_size = -4096;
 PRAGMA temp_store = FILE;
 )";
 
