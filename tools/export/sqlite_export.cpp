@@ -55,12 +55,11 @@ CREATE VIEW sales_by_zip AS
 namespace {
 
 // Made once the rows are in: building an index at the end is quicker than
-// keeping it up to date row by row. The item lines have none: sorting a
-// year's million lines by item code would take as long as writing them, and
-// a whole scan of them by code takes a fraction of a second.
+// keeping it up to date row by row.
 constexpr const char* kIndexes = R"(CREATE UNIQUE INDEX orders_place ON orders(seller, day, position);
 CREATE INDEX orders_day ON orders(day);
 CREATE INDEX orders_number ON orders(order_number);
+CREATE INDEX items_code ON items(item_code);
 )";
 
 // The file is a temporary one until it is complete: no journal is needed,
