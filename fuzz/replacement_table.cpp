@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (app.keys.cursor < 1 || app.keys.cursor > static_cast<int>(width))
                     fuzz::fail("the cursor left the field");
                 break;
-            case 2: toggle_case_at_cursor(app, field); break;
-            case 3: swap_with_previous(app, field); break;
-            case 4: swap_with_next(app, field); break;
+            case 2: toggle_case_at_cursor(app.keys.cursor, field); break;
+            case 3: swap_with_previous(app.keys.cursor, field); break;
+            case 4: swap_with_next(app.keys.cursor, field); break;
         }
         if (field.size() != width) fuzz::fail("the field changed its width");
     }

@@ -343,7 +343,7 @@ TEST(StartRun, AnAllSellersRunEndsAtTheLastSellerOfAFullPage) {
         RunFixture f;
         f.select({kLabelsReport});
         for (int i = 0; i < 99; ++i) f.fp.dir.write("S" + std::to_string(100 + i) + ".SLR", "");
-        pick_file(f.app, "SLR", 1);
+        pick_file(f.app, f.app.picker, "SLR", 1);
         ASSERT_EQ(f.app.picker.entry(100), "<**  MORE  **>");
         f.app.settings.seller_spec = "*.SLR";
         f.app.settings.seller_display = "*.SLR       ";

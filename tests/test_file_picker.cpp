@@ -48,7 +48,7 @@ struct FilePicker : ::testing::Test {
 TEST_F(FilePicker, ThreeSellerFilesThenTab) {
     files({"A.SLR", "B.SLR", "C.SLR", "NOTE.TXT"});
     script({"\t"});
-    EXPECT_EQ(pick_file(app, "SLR", 0), "");
+    EXPECT_EQ(pick_file(app, app.picker, "SLR", 0), "");
     EXPECT_EQ(app.keys.last_key, "\t");
 
     const ScreenGrid& s = seen.at(0).screen;
@@ -77,14 +77,14 @@ TEST_F(FilePicker, CollationOrder) {
     files({"ABC", "AB.X", "AB", "1A", "Z9", "_X", "DIR/F"});
     app.picker.extension = "*";
     app.picker.list_mode = 0;
-    load_file_list(app);
+    load_file_list(app, app.picker);
     const char* order[] = {"<    *.*     >", " 1A           ", " AB.X         ", " ABC          ",
                            " AB           ", "<DIR         >", " Z9           "};
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(app.picker.entry(i), order[i - 1]) << i;
     EXPECT_EQ(app.picker.entry(8), blanks(14));
     EXPECT_EQ(app.picker.entry(100), " _X           ");  // behind the empty entries
     EXPECT_EQ(app.picker.first_free, 9);
-    EXPECT_EQ(last_entry(app), 7);
+    EXPECT_EQ(last_entry(app.picker), 7);
 }
 
 TEST_F(FilePicker, PagingAndTheBoundsRule) {
@@ -102,7 +102,7 @@ TEST_F(FilePicker, PagingAndTheBoundsRule) {
     for (const Step& s : steps) keys.push_back(s.key);
     keys.push_back("\t");
     script(keys);
-    pick_file(app, "SLR", 0);
+    pick_file(app, app.picker, "SLR", 0);
     ASSERT_EQ(seen.size(), std::size(steps) + 1);
     EXPECT_EQ(seen[0].screen.char_at(22, 78), 26);  // more to the right
     EXPECT_EQ(seen[0].screen.char_at(22, 1), 254);
@@ -119,7 +119,7 @@ TEST_F(FilePicker, PagingAndTheBoundsRule) {
 TEST_F(FilePicker, TypeAheadAndChoosing) {
     files({"A.SLR", "BOX.SLR", "CAT.SLR"});
     script({"b", "Z", " ", "\r"});
-    EXPECT_EQ(pick_file(app, "SLR", 0), "    *.SLR");  // the mask entry
+    EXPECT_EQ(pick_file(app, app.picker, "SLR", 0), "    *.SLR");  // the mask entry
     EXPECT_EQ(seen[1].place, 2);                       // b: BOX.SLR
     EXPECT_EQ(seen[2].place, 2);                       // Z: nothing reaches it
     EXPECT_EQ(seen[3].place, 0);                       // blank: the mask entry
@@ -127,19 +127,19 @@ TEST_F(FilePicker, TypeAheadAndChoosing) {
 
     seen.clear();
     script({"c", "\r"});
-    EXPECT_EQ(pick_file(app, "SLR", 0), "CAT.SLR");
+    EXPECT_EQ(pick_file(app, app.picker, "SLR", 0), "CAT.SLR");
 }
 
 TEST_F(FilePicker, DirectoryWithTheExtensionIsChosenByName) {
     files({"DATA.SLR/X", "A.SLR"});
     script({Right, Right, "\r"});
-    EXPECT_EQ(pick_file(app, "SLR", 0), "DATA.SLR");
+    EXPECT_EQ(pick_file(app, app.picker, "SLR", 0), "DATA.SLR");
     EXPECT_EQ(app.picker.entry(3), "<DATA.SLR    >");
 }
 
 TEST_F(FilePicker, ListOnlyReadsNoKey) {
     files({"A.SLR"});
-    EXPECT_EQ(pick_file(app, "SLR", 1), "");
+    EXPECT_EQ(pick_file(app, app.picker, "SLR", 1), "");
     EXPECT_EQ(name(2), pad("A.SLR", 12));
     EXPECT_EQ(row22(app.screen).substr(3, 17), "  <    *.SLR   > ");
 }
@@ -151,7 +151,7 @@ TEST_F(FilePicker, MorePageContinuesTheSearch) {
         fp.dir.write(n, "");
     }
     script({CtrlPgDn, "\r", "\t"});
-    pick_file(app, "SLR", 0);
+    pick_file(app, app.picker, "SLR", 0);
     // A full page: 98 names, then the MORE entry as entry 100.
     EXPECT_NE(row_text(seen[0].screen, 24).find("(99 files found)"), std::string::npos);
     EXPECT_EQ(seen[0].screen.char_at(22, 78), 26);
@@ -160,7 +160,7 @@ TEST_F(FilePicker, MorePageContinuesTheSearch) {
     // The next page goes on with the 99th name.
     EXPECT_EQ(name(2), pad("F098.SLR", 12));
     EXPECT_EQ(name(23), pad("F119.SLR", 12));
-    EXPECT_EQ(last_entry(app), 23);
+    EXPECT_EQ(last_entry(app.picker), 23);
     EXPECT_NE(row_text(seen[2].screen, 24).find("(23 files found)"), std::string::npos);
     EXPECT_EQ(seen[2].first, 1);
     EXPECT_EQ(seen[2].place, 0);
@@ -173,13 +173,13 @@ TEST_F(FilePicker, MoreEntryAfterExactlyAFullPage) {
         fp.dir.write(n, "");
     }
     app.picker.extension = "SLR";
-    load_file_list(app);
+    load_file_list(app, app.picker);
     EXPECT_EQ(name(2), pad("F000.SLR", 12));
     EXPECT_EQ(name(99), pad("F097.SLR", 12));
     EXPECT_EQ(app.picker.entry(100), "<**  MORE  **>");
     app.picker.continuation = true;
-    load_file_list(app);
-    EXPECT_EQ(last_entry(app), 1);  // the next page is empty
+    load_file_list(app, app.picker);
+    EXPECT_EQ(last_entry(app.picker), 1);  // the next page is empty
     EXPECT_EQ(app.picker.first_free, 2);
 }
 
@@ -188,7 +188,7 @@ TEST_F(FilePicker, BrowseWalksIntoDirectoriesAndBack) {
     const std::string top = fp.fs.current_dir();
     // Entries: parent, SUB, TOP.TXT. Into SUB, then the parent entry, then TOP.TXT.
     script({Right, "\r", "\r", Right, Right, "\r"});
-    EXPECT_EQ(pick_file(app, "*", 2), "TOP.TXT");
+    EXPECT_EQ(pick_file(app, app.picker, "*", 2), "TOP.TXT");
     EXPECT_EQ(fp.fs.current_dir(), top);
     EXPECT_EQ(seen[0].screen.char_at(22, 5), '<');
     EXPECT_EQ(row22(seen[0].screen).substr(5, 14), "<..  ROOT  ..>");
@@ -202,12 +202,12 @@ TEST_F(FilePicker, BrowseWalksIntoDirectoriesAndBack) {
 TEST_F(FilePicker, BrowseAtTheRoot) {
     fp.fs.set_root(fp.dir.path());
     script({"\r"});
-    EXPECT_EQ(pick_file(app, "*", 2), "");  // nothing there: Enter returns empty text
+    EXPECT_EQ(pick_file(app, app.picker, "*", 2), "");  // nothing there: Enter returns empty text
     EXPECT_EQ(row_text(seen[0].screen, 24).substr(1, 9), "(0 files)");
 
     files({"ONE.TXT"});
     seen.clear();
     script({"\r"});
-    EXPECT_EQ(pick_file(app, "*", 2), "ONE.TXT");  // no parent entry at the root
+    EXPECT_EQ(pick_file(app, app.picker, "*", 2), "ONE.TXT");  // no parent entry at the root
     EXPECT_EQ(row_text(seen[0].screen, 24).substr(1, 8), "(1 file)");
 }

@@ -152,11 +152,9 @@ TEST(ProperCase, CapitaliseWords) {
 }
 
 TEST(ProperCase, CharacterOperationsAtTheCursor) {
-    FakePlatform fp;
-    App app(fp.platform);
     struct Case {
         int cursor;
-        void (*op)(App&, Text&);
+        void (*op)(int, Text&);
         const char* out;
     } cases[] = {
         {1, toggle_case_at_cursor, "Ab1 \x84"}, {2, toggle_case_at_cursor, "aB1 \x84"},
@@ -167,9 +165,7 @@ TEST(ProperCase, CharacterOperationsAtTheCursor) {
     };
     for (const auto& c : cases) {
         Text f = "ab1 \x84";
-        app.keys.cursor = c.cursor;
-        c.op(app, f);
+        c.op(c.cursor, f);
         EXPECT_EQ(f, c.out) << c.cursor;
-        EXPECT_EQ(app.keys.cursor, c.cursor);
     }
 }

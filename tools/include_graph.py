@@ -34,7 +34,7 @@ def read_includes(src):
             rel = os.path.relpath(os.path.join(d, f), src)
             with open(os.path.join(d, f), encoding="latin-1") as fh:
                 text = fh.read()
-            if f.endswith(".h") and re.search(r"^struct App\s*\{", text, re.M):
+            if f.endswith(".h") and re.search(r"^struct App\b[^;]*\{", text, re.M):
                 app = rel
             found += [(rel, inc) for inc in INCLUDE.findall(text)]
     return found, app

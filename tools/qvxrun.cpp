@@ -98,7 +98,7 @@ Text list_seller(const App& app, int i) { return pad(trim_right(mid(app.picker.e
 void choose_seller_file(App& app, const RunOptions& o) {
     Settings& s = app.settings;
     if (o.all) {
-        pick_file(app, "SLR", 1);  // the file list, seller files from entry 2 on
+        pick_file(app, app.picker, "SLR", 1);  // the file list, seller files from entry 2 on
         s.seller_spec = "*.SLR";
         s.seller_display = "*.SLR       ";
         s.current_seller_file = list_seller(app, 2);

@@ -91,7 +91,7 @@ void view_file(App& app) {
     clear_rows(app, kFirstRow, kEndRow - 1);
     FileSystem& fs = app.platform.fs;
     const std::string saved = fs.current_dir();
-    Text name = pick_file(app, "*", 2);
+    Text name = pick_file(app, app.picker, "*", 2);
     if (app.keys.last_key != "\t") show_file(app, name);
     clear_rows(app, 4, 20);
     draw_main_screen(app);

@@ -101,8 +101,8 @@ void before_error_report(App& app);
 
 // A file operation of a run through the program-wide error handling: true on
 // success, false when the user gave it up with TAB.
-template <class Op>
-bool run_guarded(App& app, Op&& op) {
+template <class Ctx, class Op>
+bool run_guarded(Ctx& app, Op&& op) {
     int e = op();
     if (e == 0) return true;
     before_error_report(app);

@@ -43,7 +43,7 @@ Ending edit_date_field(App& app, int field) {
     const Ending how = edit_ending(app);
     if (typed == date || how == Ending::Tab) return how;
     // The check may move the other date even when this entry is then dropped.
-    const Text checked = check_date(app, typed, field);
+    const Text checked = check_date(typed, field, app.settings.starting_date, app.settings.ending_date);
     if (!checked.empty() && how != Ending::Other) date = checked;
     return how;
 }

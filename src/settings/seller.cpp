@@ -69,7 +69,7 @@ void draw_seller_data_box(App& app, bool active) {
 
 void select_default_seller(App& app) {
     Settings& s = app.settings;
-    pick_file(app, "SLR", 1);
+    pick_file(app, app.picker, "SLR", 1);
     Text first = first_listed_seller(app);
     s.current_seller_file = s.seller_spec = s.seller_display = first;
     if (is_blank(first)) {
@@ -81,7 +81,7 @@ void select_default_seller(App& app) {
 
 void keep_seller_choice(App& app) {
     Settings& s = app.settings;
-    pick_file(app, "SLR", 1);
+    pick_file(app, app.picker, "SLR", 1);
     if (ordinary_file_exists(app, s.current_seller_file)) return;
     if (all_sellers_display(app)) {
         // Every seller is still meant, into the same directory; the header
@@ -118,7 +118,7 @@ void load_seller_header(App& app) {
 
 void choose_seller(App& app) {
     Settings& s = app.settings;
-    const Text name = trim_left(pick_file(app, "SLR", 0));
+    const Text name = trim_left(pick_file(app, app.picker, "SLR", 0));
     const bool cancelled = app.keys.last_key == Text(1, kTab);
     if (!name.empty() && !cancelled) {
         s.current_seller_file = pad(name, 12);
@@ -134,7 +134,7 @@ void choose_seller(App& app) {
         default_output_directory(app);
         show_settings(app);
         show_report_switches(app);
-        pick_file(app, "SLR", 1);
+        pick_file(app, app.picker, "SLR", 1);
     }
     if (!cancelled) designate_output_directory(app);
     draw_seller_data_box(app, false);
