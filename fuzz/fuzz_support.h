@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "core/text.h"
-#include "engine/order_record.h"
 #include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "reports/order_record.h"
 #include "settings/output_naming.h"
 
 namespace qvx::fuzz {
@@ -95,7 +95,7 @@ inline void set_up_run(App& app, unsigned reports, std::string_view search) {
     s.logon_record = "\"ABCD\"  \"" + pad("PAT SMITH", 24) + "\"" + blanks(40);
     for (int r = 0; r < kReportCount; ++r) s.switches[r] = (reports >> r) & 1;
     s.search = pad(search, 30);
-    build_output_names(app);
+    build_output_names(app.settings);
 }
 
 // A stored order line of 704 characters with one item line after it.

@@ -20,7 +20,7 @@ struct Walk {
     void run(const Text& bytes) {
         f.select({kLabelsReport});
         f.fp.dir.write("1994/ACME.A03", bytes);
-        run_start(f.app);
+        run_start(f.app, f.app.settings, f.app.picker, f.app.run);
     }
     float orders() const { return f.app.run.run_stats.orders; }
     float item_lines() const { return f.app.run.run_stats.item_lines; }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/text.h"
-#include "engine/order_record.h"
 #include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "reports/order_record.h"
 #include "settings/output_naming.h"
 
 namespace qvx::test {
@@ -101,7 +101,7 @@ struct RunFixture {
         app.settings.logon_record = "\"ABCD\"  \"" + pad("PAT SMITH", 24) + "\"" + blanks(40);
         fp.clock.date_text = "03-15-1994";
         app.highlight = 6;
-        build_output_names(app);
+        build_output_names(app.settings);
     }
     void select(std::initializer_list<Report> reports) {
         for (Report r : reports) app.settings.switches[r] = 1;

@@ -40,8 +40,8 @@ TEST(OutputNaming, NamesPathsKeysAndDirectory) {
         app.settings.current_seller_file = c.seller;
         app.settings.starting_date = c.from;
         app.settings.ending_date = c.to;
-        build_output_names(app);
-        default_output_directory(app);
+        build_output_names(app.settings);
+        default_output_directory(app.settings);
         EXPECT_EQ(app.settings.seller_base, c.base) << c.seller;
         EXPECT_EQ(app.settings.report_name(kLabelsReport), c.lbl) << c.seller;
         EXPECT_EQ(app.settings.start_day_path, c.start_path) << c.seller;
@@ -53,7 +53,7 @@ TEST(OutputNaming, NamesPathsKeysAndDirectory) {
     app.settings.current_seller_file = "ACME.SLR    ";
     app.settings.starting_date = "12-25-1994";
     app.settings.ending_date = "01-03-1995";
-    build_output_names(app);
+    build_output_names(app.settings);
     EXPECT_EQ(app.settings.start_key, "4CP0000000");
     EXPECT_EQ(app.settings.end_key, "513N595999");
     EXPECT_EQ(app.settings.report_name(kSalesReport), "ACME.PER    ");
@@ -67,13 +67,13 @@ TEST(OutputNaming, ClearOldReportsDeletesOnlyReportFiles) {
         fp.dir.write(std::string("OUT.DIR/") + f, "x");
     fp.dir.write("OUT.DIR/SUB.PIK/keep", "x");  // subdirectories stay
     app.settings.output_dir = "OUT.DIR     ";
-    clear_old_reports(app);
+    clear_old_reports(app, app.settings);
     for (const char* f : {"ACME.ORD", "acme.lbl", "X.PIK", "B.CMR"})
         EXPECT_FALSE(fp.dir.exists(std::string("OUT.DIR/") + f)) << f;
     for (const char* f : {"ACME.TXT", "ACME.BAK", "SUB.PIK/keep"})
         EXPECT_TRUE(fp.dir.exists(std::string("OUT.DIR/") + f)) << f;
     // A directory that does not exist yet: nothing deleted, no error reported.
     app.settings.output_dir = "NEW.DIR     ";
-    clear_old_reports(app);
+    clear_old_reports(app, app.settings);
     EXPECT_EQ(app.errors.state, 0);
 }

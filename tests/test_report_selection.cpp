@@ -58,7 +58,7 @@ TEST(SelectReports, KeysAndTheirEffect) {
         app.settings.search = c.search_before;
         for (const Text& k : c.keys) fp.keyboard.keys.push_back(k);
         fp.keyboard.type("\t");
-        select_reports(app);
+        select_reports(app, app.settings);
         EXPECT_TRUE(fp.keyboard.keys.empty()) << c.what;
         EXPECT_EQ(app.settings.switches, c.after) << c.what;
         EXPECT_EQ(app.settings.search, c.search_after) << c.what;
@@ -78,7 +78,7 @@ TEST(SelectReports, LegendAndFrame) {
         for (int c = 0; c < 80; ++c) attrs[c] = app.screen.attr_at(24, c);
         if (fp.keyboard.keys.empty()) fp.keyboard.type("\t");
     };
-    select_reports(app);
+    select_reports(app, app.settings);
     EXPECT_EQ(legend_row.substr(0, 79),
               "F1=STAT  F2=LABL  F3=ORDR  F4=PICK  F5=CUST  F6=TAX  F7=ZIP  F8=SOURC  F9=SALES");
     for (int c : {0, 7, 8, 45, 51, 71, 73}) EXPECT_EQ(attrs[c], 2) << c;

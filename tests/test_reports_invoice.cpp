@@ -15,7 +15,7 @@ namespace {
 std::vector<std::vector<Text>> invoice_pages(const TestOrder& order, RunFixture& f) {
     f.select({kOrdersReport});
     f.fp.dir.write("1994/ACME.A03", day_file({order}));
-    run_start(f.app);
+    run_start(f.app, f.app.settings, f.app.picker, f.app.run);
     Text ord = f.file("OUTPUT.DIR/ACME.ORD");
     std::vector<Text> lines;
     for (size_t at = 0, end; (end = ord.find("\r\n", at)) != Text::npos; at = end + 2)

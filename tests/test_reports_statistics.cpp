@@ -24,15 +24,16 @@ std::vector<TestOrder> worked_example() {
 }
 
 Statistics counted(const std::vector<TestOrder>& orders) {
-    RunFixture f;
+    Statistics seller, run;
+    OrderRecord o;
     for (const TestOrder& t : orders) {
-        f.app.run.order.line = t.line;
-        f.app.run.order.item_lines = 0;
-        for (const Text& e : t.entries) f.app.run.order.items[f.app.run.order.item_lines++] = e;
-        f.app.run.order.read_values();
-        count_order(f.app);
+        o.line = t.line;
+        o.item_lines = 0;
+        for (const Text& e : t.entries) o.items[o.item_lines++] = e;
+        o.read_values();
+        count_order(o, seller, run, nullptr);
     }
-    return f.app.run.seller_stats;
+    return seller;
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ TEST(Statistics, RunTotalsAndThePanelCountUpAcrossARun) {
     f.select({kStatusReport, kPickingReport});
     f.fp.dir.write("1994/ACME.A03", day_file(worked_example()));
     f.fp.keyboard.type("x");  // the key that ends the final wait
-    run_start(f.app);
+    run_start(f.app, f.app.settings, f.app.picker, f.app.run);
     auto row = [&](int r) { return row_text(f.app.screen, r).substr(45, 35); };
     EXPECT_EQ(row(10), "\xDA" + Text(11, '\xC4') + "\xB4 DEFINE \xC3" + Text(12, '\xC4') + "\xBF");
     EXPECT_EQ(row(11), "\xB3  SubTOTAL.........       40.00  \xB3");
@@ -100,7 +101,7 @@ TEST(Statistics, RunTotalsAndThePanelCountUpAcrossARun) {
     f.app.run.run_stats.discounts = 99;
     f.fp.dir.write("1994/ACME.A03", day_file({}));
     f.fp.keyboard.type("x");
-    run_start(f.app);
+    run_start(f.app, f.app.settings, f.app.picker, f.app.run);
     EXPECT_EQ(row(12), "\xB3  DISCOUNTS........ -      0.00  \xB3");
     EXPECT_EQ(row(17), "\xB3          0         0         0  \xB3");
 }

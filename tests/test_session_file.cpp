@@ -79,7 +79,7 @@ TEST(SessionFile, WhatIsTakenFromTheFile) {
         DataDir t;
         if (!c.content.empty()) t.fp.dir.write("RPRTSLOG.TMP", c.content);
         arm_error_handler(t.app);
-        read_session_file(t.app);
+        read_session_file(t.app, t.app.settings, t.app.picker);
         const Settings& s = t.app.settings;
         EXPECT_EQ(s.logon_record.size(), 74u) << c.what;
         EXPECT_EQ(s.logon_code(), c.code) << c.what;
@@ -112,7 +112,7 @@ TEST(SessionFile, SellerNameThatLeadsElsewhereCountsAsMissing) {
     for (const Text& name : names) {
         fp.dir.write("DATA/RPRTSLOG.TMP", lines({logon("JS01", "X"), name, "01-02-1994", "08:30:00"}));
         app.settings.header.name = "OLD";
-        read_session_file(app);
+        read_session_file(app, app.settings, app.picker);
         const Settings& s = app.settings;
         EXPECT_EQ(s.current_seller_file, name);
         EXPECT_EQ(s.header.name, blanks(30)) << name;
@@ -137,7 +137,7 @@ TEST(SessionFile, TooFewLinesGoToTheErrorHandling) {
         t.fp.dir.write("RPRTSLOG.TMP", c.content);
         arm_error_handler(t.app);
         t.fp.keyboard.type(c.keys);
-        read_session_file(t.app);
+        read_session_file(t.app, t.app.settings, t.app.picker);
         const Settings& s = t.app.settings;
         EXPECT_TRUE(t.fp.keyboard.keys.empty()) << c.keys;
         EXPECT_EQ(t.app.errors.state, 2);
@@ -168,7 +168,7 @@ TEST(SessionFile, GarbledFilesFallBack) {
         t.fp.keyboard.on_idle = [&] {
             if (t.fp.keyboard.keys.empty()) t.fp.keyboard.type("\t");
         };
-        read_session_file(t.app);
+        read_session_file(t.app, t.app.settings, t.app.picker);
         const Settings& s = t.app.settings;
         EXPECT_EQ(s.logon_record, s.default_logon_record);
         EXPECT_EQ(trim_right(s.session_date).size(), 10u);

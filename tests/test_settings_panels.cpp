@@ -40,7 +40,7 @@ TEST(ShowSettings, EveryValueAtItsPlaceAndWidth) {
         s.report_names[i] = pad("ACME." + Text(kReportExtensions[i]), 12);
     // A longer earlier value must not survive anywhere.
     for (int r = 0; r < 25; ++r) print_at(app.screen, r, 0, 7, Text(80, 'X'));
-    show_settings(app);
+    show_settings(app, app.settings);
 
     struct Field { int row, col; Text text; } fields[] = {
         {2, 9, "JS01"},
@@ -79,7 +79,7 @@ TEST(ShowSettings, BlankLogonAndMonochromeHighlight) {
     App app(fp.platform);
     app.highlight = 15;
     print_at(app.screen, 2, 0, 7, Text(80, 'X'));
-    show_settings(app);
+    show_settings(app, app.settings);
     EXPECT_EQ(cells(app, 2, 9, 4), "    ");
     EXPECT_EQ(cells(app, 2, 21, 24), blanks(24));
     EXPECT_TRUE(all_attr(app, 2, 21, 24, 15));
@@ -91,7 +91,7 @@ TEST(ShowReportSwitches, MarkerFollowsEachSwitch) {
     App app(fp.platform);
     for (int r = 11; r <= 19; ++r) print_at(app.screen, r, 2, 7, "XX");
     app.settings.switches = {1, 0, 1, 0, 0, 0, 0, 0, 1};
-    show_report_switches(app);
+    show_report_switches(app, app.settings);
     for (int r = 0; r < kReportCount; ++r) {
         const Text want = app.settings.switches[r] ? "\xCD\x10" : "  ";
         EXPECT_EQ(cells(app, 11 + r, 2, 2), want) << r;

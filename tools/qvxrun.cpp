@@ -109,9 +109,9 @@ void choose_seller_file(App& app, const RunOptions& o) {
     } else {
         return;  // the session file's choice stands
     }
-    load_seller_header(app);
-    build_output_names(app);
-    default_output_directory(app);
+    load_seller_header(app, app.settings);
+    build_output_names(app.settings);
+    default_output_directory(app.settings);
 }
 
 // The output directory as the SELLER screen stores what the user typed.
@@ -127,7 +127,7 @@ bool apply_settings(App& app, const RunOptions& o) {
     choose_seller_file(app, o);
     s.starting_date = o.from.empty() ? o.today : o.from;
     s.ending_date = o.to.empty() ? o.today : o.to;
-    build_output_names(app);
+    build_output_names(app.settings);
     if (o.out_mode == "designated") {
         s.output_dir = s.designated_output_dir = designated_name(app, o.out_dir);
     } else if (o.out_mode == "per-seller") {
@@ -210,10 +210,10 @@ int main(int argc, char** argv) {
     app.settings.starting_date = app.settings.ending_date = o.today;
     try {
         arm_error_handler(app);
-        read_session_file(app);
+        read_session_file(app, app.settings, app.picker);
         if (!apply_settings(app, o)) return usage_error("bad --out-mode or --reports");
         arm_error_handler(app);
-        run_start(app);
+        run_start(app, app.settings, app.picker, app.run);
     } catch (const TerminationRequested& t) {
         std::fprintf(stderr, "qvxrun: terminated\n");
         return 128 + t.signal;

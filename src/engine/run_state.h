@@ -5,12 +5,15 @@
 
 #include "core/text.h"
 #include "engine/day_reader.h"
-#include "engine/order_record.h"
 #include "reports/invoice.h"
+#include "reports/order_record.h"
 #include "reports/order_statistics.h"
 #include "reports/report_output.h"
+#include "reports/status_panel.h"
 
 namespace qvx {
+
+struct Console;
 
 struct RunState {
     bool quit = false;     // set when the user quits at the pause question
@@ -22,8 +25,7 @@ struct RunState {
 
     OrderRecord order;
     Statistics run_stats, seller_stats, customer_stats;
-    Statistics shown_stats;  // the figures the STATUS panel is due to show
-    bool status_pending = false;
+    StatusPanel status;  // the figures the STATUS panel is due to show
 
     DayReader day_file;
     ReportFiles files;
@@ -36,5 +38,8 @@ struct RunState {
     Text line;     // the line being read
     Text scratch;  // working text of the per-order steps
 };
+
+// The run's file operations report their failures on the console.
+inline RunGuard run_guard(Console& con, RunState& run) { return {con, run.files, run.status}; }
 
 }  // namespace qvx

@@ -96,9 +96,9 @@ void view_file(App& app) {
     clear_rows(app, 4, 20);
     draw_main_screen(app);
     guarded(app, [&] { return fs.change_dir(saved); });
-    keep_seller_choice(app);
-    show_settings(app);
-    show_report_switches(app);
+    keep_seller_choice(app, app.settings, app.picker);
+    show_settings(app, app.settings);
+    show_report_switches(app, app.settings);
 }
 
 }  // namespace qvx

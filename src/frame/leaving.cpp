@@ -75,7 +75,7 @@ void leave_to_prompt(App& app) {
     Platform& p = app.platform;
     remove_session_file(app);
     app.screen.clear();
-    const std::array<Text, 3> summary = session_summary(app);
+    const std::array<Text, 3> summary = session_summary(app.settings, app.platform.clock);
     const Text farewell = "Thank you for using Quivexa(tm) by Brondell Software";
     Text console(kClearConsole);
     for (int row = 0; row < 3; ++row) {
@@ -107,9 +107,9 @@ void run_dos_shell(App& app) {
     draw_main_screen(app);
     // Armed again first: a seller file taken anew is read as at start-up.
     arm_error_handler(app);
-    keep_seller_choice(app);
-    show_settings(app);
-    show_report_switches(app);
+    keep_seller_choice(app, app.settings, app.picker);
+    show_settings(app, app.settings);
+    show_report_switches(app, app.settings);
 }
 
 }  // namespace

@@ -14,10 +14,16 @@ namespace qvx {
 
 namespace {
 
+// Each key's screen, handed the parts of the app it works on.
+void dates_key(App& app) { edit_dates(app, app.settings); }
+void seller_key(App& app) { choose_seller(app, app.settings, app.picker); }
+void reports_key(App& app) { select_reports(app, app.settings); }
+void start_key(App& app) { run_start(app, app.settings, app.picker, app.run); }
+
 // In the order the keys are compared; F4 (DEFINE) is bound to nothing.
 constexpr MainKeyBinding kBindings[] = {
-    {scan::F1, edit_dates},   {scan::F2, choose_seller},        {scan::F3, select_reports},
-    {scan::F5, run_start},    {scan::F6, view_file},            {scan::F7, quit_to_main_program},
+    {scan::F1, dates_key},    {scan::F2, seller_key},           {scan::F3, reports_key},
+    {scan::F5, start_key},    {scan::F6, view_file},            {scan::F7, quit_to_main_program},
     {scan::F8, dos_or_exit},
 };
 

@@ -50,7 +50,7 @@ void start_up(App& app) {
     set_start_values(app);
     take_display_and_keyboard(app);
     draw_first_screen(app);
-    read_session_file(app);
+    read_session_file(app, app.settings, app.picker);
     app.errors.armed = true;  // armed again, whatever the session file left
     main_loop(app);
 }

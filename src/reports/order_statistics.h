@@ -5,7 +5,8 @@
 
 namespace qvx {
 
-struct App;
+struct OrderRecord;
+struct StatusPanel;
 
 // Single-precision counters; money sums are rounded to cents after every
 // addition, quantity sums keep their whole part.
@@ -15,7 +16,8 @@ struct Statistics {
     float card_sales = 0;  // seller statistics only: totals of card orders, not rounded
 };
 
-// Adds the current order to the seller and run statistics.
-void count_order(App& app);
+// Adds the order to the seller and run statistics; with the STATUS panel
+// (when the STATUS report is selected) it notes the run figures for it.
+void count_order(const OrderRecord& o, Statistics& seller, Statistics& run, StatusPanel* status);
 
 }  // namespace qvx

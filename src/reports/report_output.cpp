@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "frame/app.h"
 #include "reports/status_panel.h"
+#include "screen/console.h"
+#include "settings/settings_state.h"
 
 namespace qvx {
 
@@ -74,7 +75,7 @@ size_t ReportFiles::gathered() const {
     return n;
 }
 
-void ReportFiles::commit(App& app) {
+void ReportFiles::commit(const RunGuard& g) {
     // While the disk refuses the output, as much is kept as memory allows;
     // the orders beyond that are not saved, in any file.
     if (refused_ && gathered() > kHeldBytes) {
@@ -83,7 +84,7 @@ void ReportFiles::commit(App& app) {
         for (Output& o : outs_) o.committed = o.data.size();
         picking.commit();
     }
-    write_out_when_due(app);
+    write_out_when_due(g);
 }
 
 void ReportFiles::rollback() {
@@ -91,51 +92,51 @@ void ReportFiles::rollback() {
     picking.rollback();
 }
 
-void ReportFiles::write_out_when_due(App& app) {
-    int64_t since = app.platform.clock.monotonic_ms() - last_write_ms_;
+void ReportFiles::write_out_when_due(const RunGuard& g) {
+    int64_t since = g.con.platform.clock.monotonic_ms() - last_write_ms_;
     bool due;
     if (refused_) {
         due = since >= kWriteOutMs;  // a refusing disk is asked again on time only
     } else {
         due = ready() >= write_out_bytes_ || picking.over_budget() || (since >= kWriteOutMs && pending());
     }
-    if (due) write_out(app);
+    if (due) write_out(g);
 }
 
-bool ReportFiles::write_out(App& app) {
-    last_write_ms_ = app.platform.clock.monotonic_ms();
+bool ReportFiles::write_out(const RunGuard& g) {
+    last_write_ms_ = g.con.platform.clock.monotonic_ms();
     if (!pending()) {
         refused_ = false;
         return true;
     }
     Writing w(writing_);
-    FileSystem& fs = app.platform.fs;
+    FileSystem& fs = g.con.platform.fs;
     const size_t bytes = ready();
-    bool ok = run_guarded(app, [&] { return write_step(fs); });
+    bool ok = run_guarded(g, [&] { return write_step(fs); });
     refused_ = !ok;
     if (ok) {
         written_ += bytes;
         write_out_bytes_ = std::clamp(written_, kFirstWriteOutBytes, kWriteOutBytes);
     }
-    last_write_ms_ = app.platform.clock.monotonic_ms();
+    last_write_ms_ = g.con.platform.clock.monotonic_ms();
     return ok;
 }
 
-void ReportFiles::emergency_write_out(App& app) noexcept {
+void ReportFiles::emergency_write_out(FileSystem& fs) noexcept {
     try {
         Writing w(writing_);
         rollback();
-        if (pending()) (void)write_step(app.platform.fs);
+        if (pending()) (void)write_step(fs);
     } catch (...) {
         // Nothing more can be saved while unwinding.
     }
 }
 
-void ReportFiles::end_seller(App& app) {
+void ReportFiles::end_seller(const RunGuard& g) {
     for (Output& o : outs_) o.committed = o.data.size();  // the closing blocks are whole
     picking.commit();
     for (Output& o : outs_) o.done = !o.whole_run;
-    write_out(app);
+    write_out(g);
     release_done();
     std::erase_if(outs_, [](const Output& o) { return o.done && !o.pending(); });
     if (picking.pending()) {
@@ -247,21 +248,20 @@ int cut_back(FileSystem& fs, std::string_view path, uint64_t length) {
     return e ? e : c;
 }
 
-void before_error_report(App& app) {
-    sync_status_panel(app);
-    ReportFiles& files = app.run.files;
-    if (!files.writing() && !files.refused()) files.write_out(app);
+void before_error_report(const RunGuard& g) {
+    sync_status_panel(g.con, g.status);
+    if (!g.files.writing() && !g.files.refused()) g.files.write_out(g);
 }
 
-Text output_path(const App& app, std::string_view name) {
-    return trim_right(app.settings.output_dir) + "\\" + trim_right(name);
+Text output_path(const Settings& s, std::string_view name) {
+    return trim_right(s.output_dir) + "\\" + trim_right(name);
 }
 
-bool create_empty(App& app, std::string_view path) {
-    FileSystem& fs = app.platform.fs;
+bool create_empty(const RunGuard& g, std::string_view path) {
+    FileSystem& fs = g.con.platform.fs;
     std::unique_ptr<File> f;
-    if (!run_guarded(app, [&] { return fs.open(path, OpenMode::Write, &f); })) return false;
-    bool ok = run_guarded(app, [&] { return f->close(); });
+    if (!run_guarded(g, [&] { return fs.open(path, OpenMode::Write, &f); })) return false;
+    bool ok = run_guarded(g, [&] { return f->close(); });
     f->close();
     return ok;
 }

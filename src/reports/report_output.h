@@ -15,8 +15,11 @@
 
 namespace qvx {
 
-struct App;
 class FileSystem;
+struct Console;
+struct RunGuard;
+struct Settings;
+struct StatusPanel;
 
 class ReportFiles {
 public:
@@ -41,20 +44,20 @@ public:
 
     // The order in progress is whole (written out when due), or is dropped
     // from every buffer and the picking table.
-    void commit(App& app);
+    void commit(const RunGuard& g);
     void rollback();
     // A write-out when the gathered output is large or old enough.
-    void write_out_when_due(App& app);
+    void write_out_when_due(const RunGuard& g);
     // Every file's whole orders to disk in one step, through the error
     // handling; false when the user gave it up (the orders stay gathered).
-    bool write_out(App& app);
+    bool write_out(const RunGuard& g);
     // While unwinding: the whole orders gathered, in one attempt.
-    void emergency_write_out(App& app) noexcept;
+    void emergency_write_out(FileSystem& fs) noexcept;
     // The seller's files are complete: written out, and their buffers given
     // back once they are on disk (a write-out given up keeps them for later
     // write-outs, which the next seller's files then join). The ids of the
     // files that stay (whole-run files) may change: find them again.
-    void end_seller(App& app);
+    void end_seller(const RunGuard& g);
     void reset();
     bool writing() const { return writing_; }
     bool refused() const { return refused_; }  // the last write-out was given up
@@ -95,28 +98,38 @@ private:
     size_t written_ = 0;                            // by the run's write-outs
 };
 
+// What the file operations of a run go through when they fail: the console
+// that reports the failure, and what is brought up to date before it is
+// reported: the STATUS panel and the report files (the picking table
+// included, whose reads go this way too).
+struct RunGuard {
+    Console& con;
+    ReportFiles& files;
+    StatusPanel& status;
+};
+
 // Shows pending figures and writes out what is gathered before a failure is
 // reported (unless a write-out itself failed, or the disk refused the last).
-void before_error_report(App& app);
+void before_error_report(const RunGuard& g);
 
 // A file operation of a run through the program-wide error handling: true on
 // success, false when the user gave it up with TAB.
-template <class Ctx, class Op>
-bool run_guarded(Ctx& app, Op&& op) {
+template <class Op>
+bool run_guarded(const RunGuard& g, Op&& op) {
     int e = op();
     if (e == 0) return true;
-    before_error_report(app);
+    before_error_report(g);
     for (;;) {
-        if (!handle_error(app, e)) return false;
+        if (!handle_error(g.con, e)) return false;
         e = op();
         if (e == 0) return true;
     }
 }
 
 // Output directory + "\" + name, trailing blanks removed from both.
-Text output_path(const App& app, std::string_view name);
+Text output_path(const Settings& s, std::string_view name);
 // Opens the file for writing (truncating it) and closes it.
-bool create_empty(App& app, std::string_view path);
+bool create_empty(const RunGuard& g, std::string_view path);
 
 // Cuts the file back to length bytes: a write that failed half way leaves
 // nothing of itself. Best effort; the error of the cut, or 0.
