@@ -57,7 +57,7 @@ inline std::deque<std::string> keys_from(std::string_view bytes) {
     std::abort();
 }
 [[noreturn]] inline void fail(const char* what, const App& app) {
-    std::fprintf(stderr, "fuzz target: %s\nrow 24: %s\n", what, row_text(app.screen, 24).c_str());
+    std::fprintf(stderr, "fuzz target: %s\nrow 24: %s\n", what, row_text(app.console.screen, 24).c_str());
     std::abort();
 }
 
@@ -71,8 +71,8 @@ struct FuzzApp {
     App app{fp.platform};
     int waits = 0;
     FuzzApp() {
-        app.errors.armed = true;
-        app.highlight = 6;
+        app.console.errors.armed = true;
+        app.console.highlight = 6;
         fp.keyboard.on_idle = [this] {
             if (!fp.keyboard.keys.empty()) return;
             if (++waits > kMaxWaits) fail("it keeps waiting for keys", app);

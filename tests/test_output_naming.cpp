@@ -62,18 +62,18 @@ TEST(OutputNaming, NamesPathsKeysAndDirectory) {
 TEST(OutputNaming, ClearOldReportsDeletesOnlyReportFiles) {
     FakePlatform fp;
     App app(fp.platform);
-    arm_error_handler(app);
+    arm_error_handler(app.console);
     for (const char* f : {"ACME.ORD", "acme.lbl", "X.PIK", "ACME.TXT", "ACME.BAK", "B.CMR"})
         fp.dir.write(std::string("OUT.DIR/") + f, "x");
     fp.dir.write("OUT.DIR/SUB.PIK/keep", "x");  // subdirectories stay
     app.settings.output_dir = "OUT.DIR     ";
-    clear_old_reports(app, app.settings);
+    clear_old_reports(app.console, app.settings);
     for (const char* f : {"ACME.ORD", "acme.lbl", "X.PIK", "B.CMR"})
         EXPECT_FALSE(fp.dir.exists(std::string("OUT.DIR/") + f)) << f;
     for (const char* f : {"ACME.TXT", "ACME.BAK", "SUB.PIK/keep"})
         EXPECT_TRUE(fp.dir.exists(std::string("OUT.DIR/") + f)) << f;
     // A directory that does not exist yet: nothing deleted, no error reported.
     app.settings.output_dir = "NEW.DIR     ";
-    clear_old_reports(app, app.settings);
-    EXPECT_EQ(app.errors.state, 0);
+    clear_old_reports(app.console, app.settings);
+    EXPECT_EQ(app.console.errors.state, 0);
 }

@@ -136,7 +136,7 @@ struct User {
             k.type("x");
             return;
         }
-        if (f.app.errors.state == 0) return;
+        if (f.app.console.errors.state == 0) return;
         if (first.empty()) {
             first = files_of(f);
             // Reported within a quarter second of the orders it met: at ten
@@ -145,8 +145,8 @@ struct User {
             EXPECT_LE(f.app.run.run_stats.orders - on_disk, 25u);
         }
         expect_together(f, "while a failure waits");
-        if (f.app.errors.state == 2) {
-            EXPECT_EQ(row_text(f.app.screen, 24).substr(68, 11), Text(kTabExit) + ".");
+        if (f.app.console.errors.state == 2) {
+            EXPECT_EQ(row_text(f.app.console.screen, 24).substr(68, 11), Text(kTabExit) + ".");
         }
         if (room_made) {
             k.type("\t");
@@ -165,7 +165,7 @@ struct User {
 TEST(ReportOutput, ADiskThatFillsLeavesWholeOrdersInEveryFileAndLosesOnlyWhatItRefused) {
     RunFixture clean;
     write_orders(clean);
-    run_start(clean.app, clean.app.settings, clean.app.picker, clean.app.run);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
     expect_together(clean, "healthy");
     ASSERT_EQ(covered(clean, "ACME").labels.size(), static_cast<size_t>(kDays * kOrdersPerDay));
     const std::vector<Text> healthy = files_of(clean);
@@ -189,7 +189,7 @@ TEST(ReportOutput, ADiskThatFillsLeavesWholeOrdersInEveryFileAndLosesOnlyWhatItR
             f.fp.fs.set_room(place.room);
             User user(disk);
             f.fp.keyboard.on_idle = [&] { user.act(f); };
-            run_start(f.app, f.app.settings, f.app.picker, f.app.run);
+            run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
             EXPECT_GT(f.fp.fs.disk_full_hits, 0);  // a write was cut short
             ASSERT_FALSE(user.first.empty());
             expect_together(f, "at the end");
@@ -239,11 +239,11 @@ TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
         if (f.fp.sound.alerts > answered) {
             ++answered;
             k.type("x");
-        } else if (f.app.errors.state != 0) {
+        } else if (f.app.console.errors.state != 0) {
             k.type("\t");  // the disk stays full: every failure is given up
         }
     };
-    run_start(f.app, f.app.settings, f.app.picker, f.app.run);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     EXPECT_GT(f.fp.fs.disk_full_hits, 0);
     expect_together(f, "at the end");
     int64_t kept = 0;
@@ -255,7 +255,7 @@ TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
 TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutPutsEveryFileBack) {
     RunFixture clean;
     write_orders(clean);
-    run_start(clean.app, clean.app.settings, clean.app.picker, clean.app.run);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
     const std::vector<Text> healthy = files_of(clean);
     // The picking file's steps write the lines added and then the lines
     // changed in place; either may fail, early or late in the run. Each
@@ -275,7 +275,7 @@ TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutPutsEveryFileBack) {
             f.fp.fs.fail(op, kDeviceIoError, file, 1, after);
             User user(Disk::Clears);  // the failure waits, is retried and clears
             f.fp.keyboard.on_idle = [&] { user.act(f); };
-            run_start(f.app, f.app.settings, f.app.picker, f.app.run);
+            run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
             EXPECT_EQ(f.fp.fs.failures_hit, 1);
             EXPECT_FALSE(user.first.empty());  // checked while it waited
             EXPECT_EQ(files_of(f), healthy);

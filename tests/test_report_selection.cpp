@@ -58,12 +58,12 @@ TEST(SelectReports, KeysAndTheirEffect) {
         app.settings.search = c.search_before;
         for (const Text& k : c.keys) fp.keyboard.keys.push_back(k);
         fp.keyboard.type("\t");
-        select_reports(app, app.settings);
+        select_reports(app.console, app.settings);
         EXPECT_TRUE(fp.keyboard.keys.empty()) << c.what;
         EXPECT_EQ(app.settings.switches, c.after) << c.what;
         EXPECT_EQ(app.settings.search, c.search_after) << c.what;
         for (int r = 0; r < kReportCount; ++r)
-            EXPECT_EQ(row_text(app.screen, 11 + r).substr(2, 2), c.after[r] ? "\xCD\x10" : "  ")
+            EXPECT_EQ(row_text(app.console.screen, 11 + r).substr(2, 2), c.after[r] ? "\xCD\x10" : "  ")
                 << c.what << " row " << 11 + r;
     }
 }
@@ -74,15 +74,15 @@ TEST(SelectReports, LegendAndFrame) {
     Text legend_row;
     std::array<uint8_t, 80> attrs{};
     fp.keyboard.on_idle = [&] {
-        legend_row = row_text(app.screen, 24);
-        for (int c = 0; c < 80; ++c) attrs[c] = app.screen.attr_at(24, c);
+        legend_row = row_text(app.console.screen, 24);
+        for (int c = 0; c < 80; ++c) attrs[c] = app.console.screen.attr_at(24, c);
         if (fp.keyboard.keys.empty()) fp.keyboard.type("\t");
     };
-    select_reports(app, app.settings);
+    select_reports(app.console, app.settings);
     EXPECT_EQ(legend_row.substr(0, 79),
               "F1=STAT  F2=LABL  F3=ORDR  F4=PICK  F5=CUST  F6=TAX  F7=ZIP  F8=SOURC  F9=SALES");
     for (int c : {0, 7, 8, 45, 51, 71, 73}) EXPECT_EQ(attrs[c], 2) << c;
     for (int c : {3, 6, 12, 48, 50, 56, 64, 68, 74, 78}) EXPECT_EQ(attrs[c], 112) << c;
-    EXPECT_EQ(row_text(app.screen, 10).substr(16, 11), "\xB4 REPORTS \xC3");
-    EXPECT_EQ(app.screen.char_at(10, 0), 0xDA);
+    EXPECT_EQ(row_text(app.console.screen, 10).substr(16, 11), "\xB4 REPORTS \xC3");
+    EXPECT_EQ(app.console.screen.char_at(10, 0), 0xDA);
 }

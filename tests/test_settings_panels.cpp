@@ -10,11 +10,11 @@ using namespace qvx;
 
 namespace {
 
-Text cells(const App& app, int row, int col, int n) { return row_text(app.screen, row).substr(col, n); }
+Text cells(const App& app, int row, int col, int n) { return row_text(app.console.screen, row).substr(col, n); }
 
 bool all_attr(const App& app, int row, int col, int n, int attr) {
     for (int c = col; c < col + n; ++c)
-        if (app.screen.attr_at(row, c) != attr) return false;
+        if (app.console.screen.attr_at(row, c) != attr) return false;
     return true;
 }
 
@@ -39,8 +39,8 @@ TEST(ShowSettings, EveryValueAtItsPlaceAndWidth) {
     for (size_t i = 0; i < s.report_names.size(); ++i)
         s.report_names[i] = pad("ACME." + Text(kReportExtensions[i]), 12);
     // A longer earlier value must not survive anywhere.
-    for (int r = 0; r < 25; ++r) print_at(app.screen, r, 0, 7, Text(80, 'X'));
-    show_settings(app, app.settings);
+    for (int r = 0; r < 25; ++r) print_at(app.console.screen, r, 0, 7, Text(80, 'X'));
+    show_settings(app.console, app.settings);
 
     struct Field { int row, col; Text text; } fields[] = {
         {2, 9, "JS01"},
@@ -77,9 +77,9 @@ TEST(ShowSettings, EveryValueAtItsPlaceAndWidth) {
 TEST(ShowSettings, BlankLogonAndMonochromeHighlight) {
     FakePlatform fp;
     App app(fp.platform);
-    app.highlight = 15;
-    print_at(app.screen, 2, 0, 7, Text(80, 'X'));
-    show_settings(app, app.settings);
+    app.console.highlight = 15;
+    print_at(app.console.screen, 2, 0, 7, Text(80, 'X'));
+    show_settings(app.console, app.settings);
     EXPECT_EQ(cells(app, 2, 9, 4), "    ");
     EXPECT_EQ(cells(app, 2, 21, 24), blanks(24));
     EXPECT_TRUE(all_attr(app, 2, 21, 24, 15));
@@ -89,9 +89,9 @@ TEST(ShowSettings, BlankLogonAndMonochromeHighlight) {
 TEST(ShowReportSwitches, MarkerFollowsEachSwitch) {
     FakePlatform fp;
     App app(fp.platform);
-    for (int r = 11; r <= 19; ++r) print_at(app.screen, r, 2, 7, "XX");
+    for (int r = 11; r <= 19; ++r) print_at(app.console.screen, r, 2, 7, "XX");
     app.settings.switches = {1, 0, 1, 0, 0, 0, 0, 0, 1};
-    show_report_switches(app, app.settings);
+    show_report_switches(app.console, app.settings);
     for (int r = 0; r < kReportCount; ++r) {
         const Text want = app.settings.switches[r] ? "\xCD\x10" : "  ";
         EXPECT_EQ(cells(app, 11 + r, 2, 2), want) << r;

@@ -98,7 +98,7 @@ Text list_seller(const App& app, int i) { return pad(trim_right(mid(app.picker.e
 void choose_seller_file(App& app, const RunOptions& o) {
     Settings& s = app.settings;
     if (o.all) {
-        pick_file(app, app.picker, "SLR", 1);  // the file list, seller files from entry 2 on
+        pick_file(app.console, app.picker, "SLR", 1);  // the file list, seller files from entry 2 on
         s.seller_spec = "*.SLR";
         s.seller_display = "*.SLR       ";
         s.current_seller_file = list_seller(app, 2);
@@ -109,7 +109,7 @@ void choose_seller_file(App& app, const RunOptions& o) {
     } else {
         return;  // the session file's choice stands
     }
-    load_seller_header(app, app.settings);
+    load_seller_header(app.console, app.settings);
     build_output_names(app.settings);
     default_output_directory(app.settings);
 }
@@ -177,7 +177,7 @@ bool parse(int argc, char** argv, RunOptions* o, std::string* err) {
 
 void print_screen(const App& app) {
     for (int r = 0; r < ScreenGrid::kRows; ++r) {
-        std::string row = row_text(app.screen, r);
+        std::string row = row_text(app.console.screen, r);
         for (char& c : row)
             if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '.';
         std::printf("%s\n", row.c_str());
@@ -204,16 +204,16 @@ int main(int argc, char** argv) {
     hp.clock.date_text = o.today;
     hp.clock.time_text = o.time;
     App app(hp.platform);
-    hp.keyboard.grid = &app.screen;
-    hp.keyboard.errors_state = &app.errors.state;
+    hp.keyboard.grid = &app.console.screen;
+    hp.keyboard.errors_state = &app.console.errors.state;
     app.current_year = o.today.substr(o.today.size() >= 4 ? o.today.size() - 4 : 0);
     app.settings.starting_date = app.settings.ending_date = o.today;
     try {
-        arm_error_handler(app);
-        read_session_file(app, app.settings, app.picker);
+        arm_error_handler(app.console);
+        read_session_file(app.console, app.settings, app.picker);
         if (!apply_settings(app, o)) return usage_error("bad --out-mode or --reports");
-        arm_error_handler(app);
-        run_start(app, app.settings, app.picker, app.run);
+        arm_error_handler(app.console);
+        run_start(app.console, app.settings, app.picker, app.run);
     } catch (const TerminationRequested& t) {
         std::fprintf(stderr, "qvxrun: terminated\n");
         return 128 + t.signal;

@@ -1,4 +1,5 @@
 // The app context: one per program run, holding every piece of shared state.
+// Only the frame knows it: every call below is handed the parts it uses.
 #pragma once
 #include "core/text.h"
 #include "engine/run_state.h"
@@ -8,8 +9,9 @@
 
 namespace qvx {
 
-struct App : Console {
-    explicit App(Platform& p) : Console(p) {}
+struct App {
+    explicit App(Platform& p) : console(p) {}
+    Console console;  // what every screen uses
     Text current_year = "1993";
     Settings settings;
     PickerState picker;
