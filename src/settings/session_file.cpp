@@ -6,7 +6,6 @@
 
 #include "core/line_reader.h"
 #include "screen/console.h"
-#include "screen/picker_state.h"
 #include "settings/output_naming.h"
 #include "settings/seller.h"
 #include "settings/settings_panels.h"
