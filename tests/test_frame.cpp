@@ -120,12 +120,12 @@ TEST_F(FrameTest, NoticeIs26CharactersEndingInTwoBlanks) {
 }
 
 TEST_F(FrameTest, MainScreenRedrawKeepsValuesAndChangesNothingElse) {
-    draw_main_screen(app);
+    draw_main_screen(app.console);
     print_at(app.console, 5, 17, 6, "ACME.SLR    ");
     print_at(app.console, 7, 17, 6, "03-15-1994");
     print_at(app.console, 11, 2, 6, "\xFE");
     const ScreenGrid before = app.console.screen;
-    draw_main_screen(app);
+    draw_main_screen(app.console);
     EXPECT_EQ(app.console.screen.ch, before.ch);
     EXPECT_EQ(app.console.screen.attr, before.attr);
 }

@@ -87,7 +87,8 @@ void prepare_report_files(Run& r) {
 bool pause_asked_to_quit(Run& r) {
     // The panel is brought up to date as often as the screen is shown, and
     // before the question.
-    if (r.con.platform.clock.monotonic_ms() - r.con.last_present_ms >= kPanelIntervalMs) sync_status_panel(r.con, r.run.status);
+    if (r.con.platform.clock.monotonic_ms() - r.con.last_present_ms >= kPanelIntervalMs)
+        sync_status_panel(r.con, r.run.status);
     if (poll_key(r.con).empty()) return false;
     sync_status_panel(r.con, r.run.status);
     r.run.files.write_out(r.guard());  // all on disk while the question waits

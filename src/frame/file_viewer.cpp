@@ -97,7 +97,7 @@ void view_file(App& app) {
     Text name = pick_file(con, app.picker, "*", 2);
     if (con.keys.last_key != "\t") show_file(app, name);
     clear_rows(app, 4, 20);
-    draw_main_screen(app);
+    draw_main_screen(app.console);
     guarded(con, [&] { return fs.change_dir(saved); });
     keep_seller_choice(con, app.settings, app.picker);
     show_settings(con, app.settings);

@@ -109,7 +109,7 @@ void run_dos_shell(App& app) {
     con.screen.clear();
     guarded(con, [&] { return p.fs.change_dir(saved); });
     draw_logo_and_logon(app);
-    draw_main_screen(app);
+    draw_main_screen(app.console);
     // Armed again first: a seller file taken anew is read as at start-up.
     arm_error_handler(con);
     keep_seller_choice(con, app.settings, app.picker);

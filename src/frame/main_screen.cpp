@@ -39,8 +39,7 @@ constexpr const char* kReportLabels[] = {
 
 }  // namespace
 
-void draw_main_screen(App& app) {
-    Console& con = app.console;
+void draw_main_screen(Console& con) {
     for (const Panel& p : kPanels) {
         draw_frame(con, p.top, p.left, p.height, p.width, kSingle);
         print_at(con, p.top, p.title_col, 3, p.title);

@@ -31,8 +31,7 @@ void set_start_values(App& app) {
     s.default_logon_record = s.logon_record;
 }
 
-void take_display_and_keyboard(App& app) {
-    Console& con = app.console;
+void take_display_and_keyboard(Console& con) {
     con.highlight = con.platform.display.monochrome() ? 15 : 6;
     Keyboard& kb = con.platform.keyboard;
     con.keys.saved_flags = kb.shift_state();
@@ -43,13 +42,13 @@ void take_display_and_keyboard(App& app) {
 void draw_first_screen(App& app) {
     draw_logo_and_logon(app);
     for (int r = 4; r <= 20; ++r) print_at(app.console, r, 0, 3, blanks(80));
-    draw_main_screen(app);
+    draw_main_screen(app.console);
     draw_menu_bar(app.console);  // from here on, failures go to the error handler
 }
 
 void start_up(App& app) {
     set_start_values(app);
-    take_display_and_keyboard(app);
+    take_display_and_keyboard(app.console);
     draw_first_screen(app);
     read_session_file(app.console, app.settings, app.picker);
     app.console.errors.armed = true;  // armed again, whatever the session file left
