@@ -3,17 +3,19 @@
 #pragma once
 #include <string_view>
 
+#include "core/money.h"
+
 namespace qvx {
 
 struct OrderRecord;
 struct StatusPanel;
 
-// Single-precision counters; money sums are rounded to cents after every
-// addition, quantity sums keep their whole part.
+// Money sums are exact, in cents, rounded after every addition; quantity
+// sums (which keep their whole part) and counts are single precision.
 struct Statistics {
-    float quantity = 0, subtotal = 0, discounts = 0, shipping = 0, taxes = 0;
-    float item_lines = 0, comment_lines = 0, orders = 0;
-    float card_sales = 0;  // seller statistics only: totals of card orders, not rounded
+    Money subtotal, discounts, shipping, taxes;
+    float quantity = 0, item_lines = 0, comment_lines = 0, orders = 0;
+    ExactSum card_sales;  // seller statistics only: totals of card orders, not rounded
 };
 
 // Adds the order to the seller and run statistics; with the STATUS panel
