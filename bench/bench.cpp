@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command_line.h"
 #include "datagen.h"
 
 namespace fs = std::filesystem;
@@ -253,19 +254,21 @@ void report_set(const DataSet& d, const Measure& m, bool with_floor) {
 
 int main(int argc, char** argv) {
     std::string root = QVX_BENCH_DATA, runner = QVX_RUN;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
-            root = argv[++i];
-        } else {
-            std::printf("Usage: qvxbench [--data DIR]\n"
-                        "Times full START runs with every report (one seller over a year; 80\n"
-                        "sellers over a year into their own directories; 1 000 and 100 000\n"
-                        "distinct items) against reading the day files once and writing the\n"
-                        "same bytes in 1 MiB blocks. The data sets are generated once into DIR\n"
-                        "(default %s). Exit status 1 when a target is missed.\n",
-                        QVX_BENCH_DATA);
-            return 2;
-        }
+    static const std::string help =
+        "Usage: qvxbench [--data DIR]\n"
+        "Times full START runs with every report (one seller over a year; 80\n"
+        "sellers over a year into their own directories; 1 000 and 100 000\n"
+        "distinct items) against reading the day files once and writing the\n"
+        "same bytes in 1 MiB blocks. The data sets are generated once into DIR\n"
+        "(default " QVX_BENCH_DATA "). Exit status 1 when a target is missed.\n";
+    constexpr qvx::OptionSpec kOptions[] = {{"data", 0, qvx::OptionValue::Required}};
+    const qvx::CommandLine line = qvx::parse_command_line(argc, argv, kOptions);
+    if (int answered = qvx::answer_command_line(line, "qvxbench", help.c_str()); answered >= 0)
+        return answered;
+    for (const qvx::CommandItem& item : line.items) {
+        if (item.option == qvx::CommandItem::kOperand)
+            return qvx::usage_error("qvxbench", "unknown argument '" + item.value + "'");
+        root = item.value;
     }
     DataSet season = one_seller("season", "One seller, one year, 20 000 items", 365, 500, 596, 20000);
     DataSet sellers = many_sellers();

@@ -57,13 +57,13 @@ expect=0
 run_both() {
     local name=$1 e=$2 m=$3 status
     shift 3
-    "$run" "$e" --today "$today" "$@" >"$work/$name.run.log" 2>&1
+    "$run" "$e" --today "$today" --time 12:00:00 "$@" >"$work/$name.run.log" 2>&1
     status=$?
     if [ $status != $expect ]; then
         echo "FAIL $name: qvxrun ended with $status: $(cat "$work/$name.run.log")"
         return 1
     fi
-    python3 "$model" "$m" --today "$today" "$@" >"$work/$name.model.log" 2>&1
+    python3 "$model" "$m" --today "$today" --time 12:00:00 "$@" >"$work/$name.model.log" 2>&1
     status=$?
     if [ $status != $expect ]; then
         echo "FAIL $name: model ended with $status: $(cat "$work/$name.model.log")"
