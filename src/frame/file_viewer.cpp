@@ -9,6 +9,7 @@
 #include "frame/main_screen.h"
 #include "screen/error_recovery.h"
 #include "screen/file_picker.h"
+#include "screen/keyboard.h"
 #include "screen/print.h"
 #include "settings/seller.h"
 #include "settings/settings_panels.h"
@@ -43,6 +44,7 @@ void show_message(App& app, std::string_view text) {
 void show_pages(App& app, File& file, const Text& name) {
     Console& con = app.console;
     LineReader in(file, kLineWidth);
+    in.on_long_skip([&con] { keep_alive(con); });
     int row = kFirstRow;
     Text answer;
     for (;;) {

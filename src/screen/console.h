@@ -3,6 +3,7 @@
 // file operations of the screens.
 #pragma once
 #include <cstdint>
+#include <deque>
 
 #include "core/text.h"
 #include "platform/platform.h"
@@ -17,6 +18,7 @@ struct KeyState {
     bool insert = false;      // Insert toggle at the last status-line refresh
     uint8_t saved_flags = 0;  // keyboard shift state found at start-up
     int cursor = 1;           // the line editor's cursor, 1-based
+    std::deque<Text> typed_ahead;  // keys read during long work, for the next poll
 };
 
 struct Console {

@@ -19,6 +19,9 @@ int two_digits(std::string_view s, size_t pos) {
 // The screen is mirrored at most this often while the program works.
 constexpr int kPresentIntervalMs = 40;
 
+// Keys kept while the program is busy (as a PC's keyboard buffer holds 15).
+constexpr size_t kMaxTypedAhead = 15;
+
 }  // namespace
 
 Text long_date_text(std::string_view date) {
@@ -59,10 +62,22 @@ void update_status_line(Console& con) {
 }
 
 Text poll_key(Console& con, int wait_ms) {
+    if (!con.keys.typed_ahead.empty()) {
+        Text k = std::move(con.keys.typed_ahead.front());
+        con.keys.typed_ahead.pop_front();
+        return k;
+    }
     if (wait_ms > 0 ||
         con.platform.clock.monotonic_ms() - con.last_present_ms >= kPresentIntervalMs)
         present(con);
     return con.platform.keyboard.poll(wait_ms);
+}
+
+void keep_alive(Console& con) {
+    update_status_line(con);
+    present(con);
+    Text k = con.platform.keyboard.poll(0);
+    if (!k.empty() && con.keys.typed_ahead.size() < kMaxTypedAhead) con.keys.typed_ahead.push_back(std::move(k));
 }
 
 int idle_wait_ms(Console& con) { return std::clamp(con.platform.clock.ms_to_next_second(), 1, 1000); }

@@ -38,12 +38,19 @@ private:
     void repaint();
     void put_cell(int row, int col, uint8_t ch, uint8_t attr);
     void suspend();
+    // Direct colour: the cells are sent here, with their RGB colours.
+    void send_cells(const ScreenGrid& grid, bool all);
 
     TerminalSession& session_;
     GlyphTable glyphs_;
     ScreenGrid shown_;       // what the terminal shows (when valid_)
     bool valid_ = false;     // false: the next present sends every cell
     bool too_small_ = false;
+    // What the direct-colour output needs of the terminal type.
+    struct DirectStrings {
+        std::string clear, sgr0, blink, rev, smacs, rmacs;
+        bool last_cell = false;  // the last cell may be written (no automatic margin)
+    } direct_;
 };
 
 }  // namespace qvx
