@@ -30,6 +30,9 @@ void show_output(Console& con, std::string_view name) { print_at(con, 24, 66, co
 // and then, and a termination request honoured with nothing half written.
 void finish_order(Console& con, RunState& run) {
     run.files.commit(run_guard(con, run));
+    // Each block counts the orders its file holds.
+    if (run.files.picking_dropped()) run.seller_stats = run.seller_before;
+    if (run.files.dropped(run.customer_out)) run.customer_stats = run.customer_before;
     if (int sig = con.platform.process.termination_requested()) throw TerminationRequested{sig};
     if (con.platform.clock.monotonic_ms() - con.last_present_ms >= kScreenIntervalMs) {
         sync_status_panel(con, run.status);
@@ -58,7 +61,7 @@ bool open_day_file(Console& con, Settings& s, RunState& run) {
     // A seller name that could lead out of the data directory, or that DOS
     // could not hold, has no day files.
     if (!is_seller_file_name(s.current_seller_file)) return false;
-    if (day.open(con.platform.fs, run.day_path)) return false;
+    if (day.open(con.platform.fs, run.day_line.path)) return false;
     if (read_day_header(con, s, run)) {
         day.close();
         return false;
@@ -153,6 +156,8 @@ bool parse_order(Console& con, RunState& run, uint64_t& next) {
 void dispatch_order(Console& con, const Settings& s, RunState& run) {
     const OrderRecord& o = run.order;
     const OrderDay day{run.month, run.day, run.year};
+    run.seller_before = run.seller_stats;
+    run.customer_before = run.customer_stats;
     show_output(con, "STATUS CHECK");
     count_order(o, run.seller_stats, run.run_stats, s.selected(kStatusReport) ? &run.status : nullptr);
     if (s.selected(kLabelsReport)) {
@@ -175,7 +180,7 @@ void dispatch_order(Console& con, const Settings& s, RunState& run) {
         const bool listed = order_matches(o, s.search, run.scratch);
         show_output(con, listed ? s.report_name(kCustomerReport) : kNoOutput);
         if (listed) {
-            write_customer_line(o, day, run.day_path, run.customer_stats, run.files.data(run.customer_out));
+            write_customer_line(o, day, run.day_line.path, run.customer_stats, run.files.data(run.customer_out));
             show_output(con, kNoOutput);
         }
     }

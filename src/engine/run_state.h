@@ -20,11 +20,14 @@ struct RunState {
     int seller_index = 0;  // all sellers: file-list position of the seller (2 to 100)
     int month = 0, day = 0, year = 0;  // order date: the day being read
     int64_t end_key = 0;               // ending date as YYYYMMDD
-    Text day_path;                     // relative path of the current day file
+    DayLine day_line;                  // the current day file, and whether row 24 shows it
     Text combined_name;                // the run's combined order file
 
     OrderRecord order;
     Statistics run_stats, seller_stats, customer_stats;
+    // The seller and customer figures before the order being dispatched: a
+    // file that cannot keep the order leaves it out of its block.
+    Statistics seller_before, customer_before;
     StatusPanel status;  // the figures the STATUS panel is due to show
 
     DayReader day_file;
@@ -40,6 +43,6 @@ struct RunState {
 };
 
 // The run's file operations report their failures on the console.
-inline RunGuard run_guard(Console& con, RunState& run) { return {con, run.files, run.status}; }
+inline RunGuard run_guard(Console& con, RunState& run) { return {con, run.files, run.status, run.day_line}; }
 
 }  // namespace qvx

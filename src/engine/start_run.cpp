@@ -102,15 +102,6 @@ bool pause_asked_to_quit(Run& r) {
     return answer == "Q" || r.con.keys.last_key == "\t";
 }
 
-void show_day(Run& r) {
-    const int h = r.con.highlight;
-    print_at(r.con, 24, 1, 7, "Extracting: ");
-    print_at(r.con, 24, 13, h, r.run.day_path);
-    print_at(r.con, 24, 32, 7, "Order Number:");
-    print_at(r.con, 24, 58, 7, "Output:");
-    print_at(r.con, 24, 46, h, blanks(10));
-}
-
 void day_loop(Run& r) {
     Settings& s = r.settings;
     RunState& run = r.run;
@@ -120,8 +111,8 @@ void day_loop(Run& r) {
     run.year = date_part(s.starting_date, 7, 4);
     clear_prompt_line(r.con);
     for (;;) {
-        day_file_path(&run.day_path, s.current_seller_file, run.month, run.day, run.year);
-        show_day(r);
+        day_file_path(&run.day_line.path, s.current_seller_file, run.month, run.day, run.year);
+        show_day_line(r.con, run.day_line);
         if (open_day_file(r.con, r.settings, r.run)) read_orders(r.con, r.settings, r.run);
         run.day_file.close();
         run.files.write_out_when_due(r.guard());
@@ -154,6 +145,7 @@ void run_seller(Run& r) {
     if (!s.all_sellers_display()) clear_old_reports(r.con, r.settings);
     prepare_report_files(r);
     day_loop(r);
+    run.day_line.shown = false;
     // The seller's files are closed with their totals, also after a quit.
     if (s.selected(kPickingReport)) write_statistics_block(run.files, run.seller_stats);
     if (s.selected(kCustomerReport)) write_customer_block(run.customer_stats, run.files.data(run.customer_out));
@@ -181,6 +173,7 @@ void prepare_run(Run& r) {
     run.seller_index = 0;
     run.quit = false;
     run.status.pending = false;
+    run.day_line.shown = false;
     run.files.reset();
     run.labels_out = run.orders_out = run.combined_out = run.customer_out = -1;
     if (begins_with_star(s.seller_spec) && !is_blank(list_seller(r, 2))) take_seller(r, 2);
@@ -254,6 +247,7 @@ void run_start(Console& con, Settings& settings, const PickerState& picker, RunS
         end_run(r);
     } catch (...) {
         // Interrupted (a termination request): the whole orders gathered are kept.
+        r.run.day_line.shown = false;
         r.run.files.emergency_write_out(r.con.platform.fs);
         r.run.day_file.close();
         throw;

@@ -24,6 +24,34 @@ void report(Console& con, int error) {
     }
 }
 
+void keep_message(Console& con) {
+    ErrorRecovery& r = con.errors;
+    for (int c = 0; c < ScreenGrid::kCols; ++c) {
+        r.shown_ch[c] = con.screen.char_at(24, c);
+        r.shown_attr[c] = con.screen.attr_at(24, c);
+    }
+    r.shown = true;
+}
+
+// A wait of the handler always shows one whole message on row 24: the one
+// it drew last, drawn again when the run wrote over it meanwhile.
+void show_message(Console& con) {
+    ErrorRecovery& r = con.errors;
+    if (!r.shown) return;
+    constexpr int kLast = ScreenGrid::kCols - 1;  // the last cell is never written
+    bool same = true;
+    for (int c = 0; c < kLast && same; ++c)
+        same = con.screen.char_at(24, c) == r.shown_ch[c] && con.screen.attr_at(24, c) == r.shown_attr[c];
+    if (same) return;
+    for (int c = 0; c < kLast;) {
+        int end = c;
+        while (end < kLast && r.shown_attr[end] == r.shown_attr[c]) ++end;
+        print_at(con, 24, c, r.shown_attr[c],
+                 std::string_view(reinterpret_cast<const char*>(r.shown_ch.data()) + c, end - c));
+        c = end;
+    }
+}
+
 }  // namespace
 
 bool handle_error(Console& con, int error) {
@@ -31,18 +59,24 @@ bool handle_error(Console& con, int error) {
     ++con.errors.passes;
     if (con.errors.state == 0) {
         report(con, error);
+        keep_message(con);
         con.errors.state = 1;
         con.keys.last_key.clear();
         con.keys.last_scan.clear();
-    } else if (con.errors.state == 2) {
-        // Retried without a message after a cancel: the run stands still,
-        // and row 24 still says that TAB gives the step up.
-        print_at(con, 24, 68, 2, Text(kTabExit) + ".");
+    } else {
+        show_message(con);
+        // Retried without a new message after a cancel: the run stands
+        // still, and row 24 says that TAB gives the step up.
+        if (con.errors.state == 2) {
+            print_at(con, 24, 68, 2, Text(kTabExit) + ".");
+            keep_message(con);
+        }
     }
     Text k = poll_key(con, kRetryPauseMs);
     if (k == "\t") {
         show_prompt(con, "Function Canceled. Data Not Saved." + Text(kPressAnyKey));
         alert_and_wait(con);
+        keep_message(con);
         con.errors.state = 2;
         con.platform.fs.close_all();
         return false;
