@@ -1,7 +1,8 @@
 // qvxbench: full START runs with every report through the real engine
 // (qvxrun), each against the disk's floor for the same work: reading every
 // day file of the run once and writing the run's report bytes in 1 MiB
-// blocks. Every figure is printed as a ratio with its target; the exit
+// blocks; and the export of the one-seller year (qvxexport) in both forms
+// against its START run. Every figure is printed as a ratio with its target; the exit
 // status is 1 when a target is missed.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -107,10 +108,18 @@ bool ensure_data(const std::string& root, DataSet& d) {
 
 struct Measure {
     double seconds = 0, floor = 0;  // the best of the rounds
+    std::vector<double> rounds;     // every round's time
     long maxrss_kb = 0;
     int status = 0;
     uint64_t output_bytes = 0;
 };
+
+uint64_t report_bytes_in(const std::string& dir) {
+    uint64_t n = 0;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) n += e.file_size();
+    return n;
+}
 
 uint64_t report_bytes(const std::string& dir) {
     uint64_t n = 0;
@@ -124,7 +133,30 @@ void remove_reports(const std::string& dir) {
         if (e.is_directory() && e.path().extension() == ".DIR") fs::remove_all(e.path());
 }
 
-// One run of qvxrun in a child process; its peak memory comes from wait4.
+// One run of a program in a child process; its peak memory comes from wait4.
+double run_program(std::vector<std::string> args, long* maxrss_kb, int* status) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::sync();  // every measurement starts with no dirty pages of an earlier one
+    auto t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    struct rusage ru {};
+    int st = 0;
+    wait4(pid, &st, 0, &ru);
+    double s = seconds_since(t0);
+    *maxrss_kb = ru.ru_maxrss;
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+    return s;
+}
+
+// One START run of every report (qvxrun).
 double run_engine(const std::string& runner, const DataSet& d, long* maxrss_kb, int* status) {
     remove_reports(d.dir);
     std::vector<std::string> args = {runner, "--from", date_text(d.opt.from), "--to", date_text(d.opt.to),
@@ -137,25 +169,7 @@ double run_engine(const std::string& runner, const DataSet& d, long* maxrss_kb, 
             args.push_back(a);
     }
     args.push_back(d.dir);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::sync();  // every measurement starts with no dirty pages of an earlier one
-    auto t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 1);
-        execv(runner.c_str(), argv.data());
-        _exit(127);
-    }
-    struct rusage ru {};
-    int st = 0;
-    wait4(pid, &st, 0, &ru);
-    double s = seconds_since(t0);
-    *maxrss_kb = ru.ru_maxrss;
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
-    return s;
+    return run_program(args, maxrss_kb, status);
 }
 
 std::vector<std::string> day_files(const std::string& dir) {
@@ -209,11 +223,39 @@ Measure measure(const std::string& runner, const DataSet& d, const std::string& 
         if (r == 0) m.output_bytes = report_bytes(d.dir);
         double f = floor_seconds(days, m.output_bytes, scratch);
         m.seconds = r == 0 ? s : std::min(m.seconds, s);
+        m.rounds.push_back(s);
         m.floor = r == 0 ? f : std::min(m.floor, f);
         m.maxrss_kb = std::max(m.maxrss_kb, rss);
         if (m.status == 0) m.status = status;
     }
     remove_reports(d.dir);
+    return m;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The export of a one-seller set's range (qvxexport) in one form, into a
+// place outside the data directory, removed after each round.
+Measure measure_export(const std::string& exporter, const DataSet& d, const std::string& form,
+                       const std::string& target) {
+    Measure m;
+    for (int r = 0; r < kRounds; ++r) {
+        fs::remove_all(target);
+        long rss = 0;
+        int status = 0;
+        double s = run_program({exporter, d.dir, "--from", date_text(d.opt.from), "--to", date_text(d.opt.to),
+                                "--seller", seller_base(d.opt, 0) + ".SLR", form, target},
+                               &rss, &status);
+        if (r == 0) m.output_bytes = fs::is_directory(target) ? report_bytes_in(target) : fs::file_size(target);
+        m.seconds = r == 0 ? s : std::min(m.seconds, s);
+        m.rounds.push_back(s);
+        m.maxrss_kb = std::max(m.maxrss_kb, rss);
+        if (m.status == 0) m.status = status;
+    }
+    fs::remove_all(target);
     return m;
 }
 
@@ -225,6 +267,25 @@ bool all_met = true;
 void figure(const char* what, double ratio, const char* target, bool met) {
     std::printf("  %-52s %7.2fx  %-8s %s\n", what, ratio, target, met ? "ok" : "MISSED");
     all_met = all_met && met;
+}
+
+void report_export(const char* form, const Measure& e, const Measure& start, double target) {
+    std::printf("  %-52s %7.3f s  %.1f MB, median %.3f s\n", (std::string("export to ") + form + " (best)").c_str(),
+                e.seconds, e.output_bytes / 1e6, median(e.rounds));
+    char what[80], limit[16];
+    std::snprintf(limit, sizeof limit, "<= %.1fx", target);
+    std::snprintf(what, sizeof what, "export to %s / START, best", form);
+    figure(what, e.seconds / start.seconds, limit, e.seconds <= target * start.seconds);
+    std::snprintf(what, sizeof what, "export to %s / START, median", form);
+    const double med = median(e.rounds) / median(start.rounds);
+    std::printf("  %-52s %7.2fx\n", what, med);
+    double mb = e.maxrss_kb / 1024.0;
+    std::snprintf(what, sizeof what, "export to %s: peak memory %.1f MB / %.0f MB", form, mb, kMemoryLimitMb);
+    figure(what, mb / kMemoryLimitMb, "< 1x", mb < kMemoryLimitMb);
+    if (e.status != 0) {
+        std::printf("  the export ended with status %d\n", e.status);
+        all_met = false;
+    }
 }
 
 void report_set(const DataSet& d, const Measure& m, bool with_floor) {
@@ -253,14 +314,16 @@ void report_set(const DataSet& d, const Measure& m, bool with_floor) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root = QVX_BENCH_DATA, runner = QVX_RUN;
+    std::string root = QVX_BENCH_DATA, runner = QVX_RUN, exporter = QVX_EXPORT;
     static const std::string help =
         "Usage: qvxbench [--data DIR]\n"
         "Times full START runs with every report (one seller over a year; 80\n"
         "sellers over a year into their own directories; 1 000 and 100 000\n"
         "distinct items) against reading the day files once and writing the\n"
-        "same bytes in 1 MiB blocks. The data sets are generated once into DIR\n"
-        "(default " QVX_BENCH_DATA "). Exit status 1 when a target is missed.\n";
+        "same bytes in 1 MiB blocks, and the export of the one-seller year to\n"
+        "CSV and to SQLite against its START run. The data sets are generated\n"
+        "once into DIR (default " QVX_BENCH_DATA "). Exit status 1 when a target\n"
+        "is missed.\n";
     constexpr qvx::OptionSpec kOptions[] = {{"data", 0, qvx::OptionValue::Required}};
     const qvx::CommandLine line = qvx::parse_command_line(argc, argv, kOptions);
     if (int answered = qvx::answer_command_line(line, "qvxbench", help.c_str()); answered >= 0)
@@ -279,12 +342,16 @@ int main(int argc, char** argv) {
     std::string scratch = root + "/floor.tmp";
 
     Measure m_season = measure(runner, season, scratch);
+    Measure m_csv = measure_export(exporter, season, "--csv", root + "/export-csv");
+    Measure m_sqlite = measure_export(exporter, season, "--sqlite", root + "/export.db");
     Measure m_sellers = measure(runner, sellers, scratch);
     Measure m_few = measure(runner, few, scratch);
     Measure m_many = measure(runner, many, scratch);
 
     std::printf("\n");
     report_set(season, m_season, true);
+    report_export("CSV", m_csv, m_season, 1.5);
+    report_export("SQLite", m_sqlite, m_season, 2.0);
     report_set(sellers, m_sellers, true);
     double sellers_per_order = per_order_us(m_sellers, sellers) / per_order_us(m_season, season);
     figure("time per order, 80 sellers / one seller", sellers_per_order, "<= 1.5x", sellers_per_order <= 1.5);
