@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command_line.h"
 #include "datagen.h"
 
 namespace fs = std::filesystem;
@@ -302,26 +303,40 @@ int main(int argc, char** argv) {
     std::string root = QVX_BENCH_DATA, runner = QVX_RUN;
     int rounds = kMinRounds;
     std::vector<std::string> only;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
-            root = argv[++i];
-        } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc && std::atoi(argv[i + 1]) >= kMinRounds) {
-            rounds = std::atoi(argv[++i]);
-        } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
-            only.push_back(argv[++i]);
-        } else {
-            std::printf("Usage: qvxbench [--data DIR] [--rounds N] [--only SET]...\n"
-                        "Times full START runs with every report (one seller over a year and over\n"
-                        "five years; 80 sellers over a year into their own directories; 1 000 and\n"
-                        "100 000 distinct items) against reading the day files once and writing\n"
-                        "the same bytes in 1 MiB blocks, alternating, N rounds (at least and by\n"
-                        "default %d); the best and the median round must each meet every target.\n"
-                        "The data sets are generated once into DIR (default %s).\n"
-                        "--only measures the named sets (season, years5, sellers80, items1k,\n"
-                        "items100k) and the figures that take only them. Exit status 1 when a\n"
-                        "target is missed.\n",
-                        kMinRounds, QVX_BENCH_DATA);
-            return 2;
+    static const std::string help =
+        "Usage: qvxbench [--data DIR] [--rounds N] [--only SET]...\n"
+        "Times full START runs with every report (one seller over a year and over\n"
+        "five years; 80 sellers over a year into their own directories; 1 000 and\n"
+        "100 000 distinct items) against reading the day files once and writing\n"
+        "the same bytes in 1 MiB blocks, alternating, N rounds (at least and by\n"
+        "default " + std::to_string(kMinRounds) + "); the best and the median round must each meet every\n"
+        "target. The data sets are generated once into DIR (default " QVX_BENCH_DATA ").\n"
+        "--only measures the named sets (season, years5, sellers80, items1k,\n"
+        "items100k) and the figures that take only them. Exit status 1 when a\n"
+        "target is missed.\n";
+    enum { kData, kRounds, kOnly };
+    constexpr qvx::OptionSpec kOptions[] = {{"data", 0, qvx::OptionValue::Required},
+                                            {"rounds", 0, qvx::OptionValue::Required},
+                                            {"only", 0, qvx::OptionValue::Required}};
+    const qvx::CommandLine line = qvx::parse_command_line(argc, argv, kOptions);
+    if (int answered = qvx::answer_command_line(line, "qvxbench", help.c_str()); answered >= 0)
+        return answered;
+    for (const qvx::CommandItem& item : line.items) {
+        switch (item.option) {
+        case kData:
+            root = item.value;
+            break;
+        case kRounds:
+            rounds = item.value.size() <= 4 ? std::atoi(item.value.c_str()) : 0;
+            if (rounds < kMinRounds || item.value.find_first_not_of("0123456789") != std::string::npos)
+                return qvx::usage_error("qvxbench", "--rounds takes a number of at least " +
+                                                        std::to_string(kMinRounds));
+            break;
+        case kOnly:
+            only.push_back(item.value);
+            break;
+        default:
+            return qvx::usage_error("qvxbench", "unknown argument '" + item.value + "'");
         }
     }
     // The data sets, measured in this order.
@@ -336,8 +351,7 @@ int main(int argc, char** argv) {
     auto at = [&](const std::string& name) -> size_t {
         for (size_t i = 0; i < sets.size(); ++i)
             if (sets[i].name == name) return i;
-        std::fprintf(stderr, "qvxbench: no set %s\n", name.c_str());
-        std::exit(2);
+        std::exit(qvx::usage_error("qvxbench", "no set '" + name + "'"));
     };
     for (const std::string& n : only) at(n);
     auto against_floor = [&](const std::string& name) {

@@ -1,10 +1,13 @@
 // Fuzz target: reading numbers from text, the number text, the money masks
-// and the sums, with the report writers' fast forms held to the shared rules.
+// and the sums, with the report writers' fast forms held to the shared rules,
+// and exact money: amounts read digit for digit, sums and their fields.
 //   the input is the text of a field; its first eight bytes are also taken
 //   as two raw single-precision values
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "core/money.h"
 #include "core/number.h"
 #include "fuzz_support.h"
 #include "reports/report_numbers.h"
@@ -17,8 +20,6 @@ namespace {
 bool same(float a, float b) {
     return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
 }
-// Equal as amounts: no text shows the sign of a zero amount.
-bool same_amount(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 void check_forms(float v) {
     for (std::string_view mask : {kMask4, kMask5, kMask6, kMask7}) {
@@ -34,21 +35,49 @@ void check_forms(float v) {
     if (!std::isfinite(v)) return;
     if (money(v, 10, 10) != money_text(v, kMask7, 10)) fuzz::fail("money(10) differs from its mask");
     if (money(v, 9, 9) != money_text(v, kMask6, 9)) fuzz::fail("money(9) differs from its mask");
-    if (quantity_field(v, 6) != right_align(quantity_text(v), 6)) fuzz::fail("quantity_field differs");
+    if (quantity_field(v, 6) != fit_field(quantity_text(v), 6)) fuzz::fail("quantity_field differs");
     float whole = std::floor(v);
-    if (count_field(whole, 9) != right_align(number_text(whole), 9)) fuzz::fail("count_field differs");
-    if (!same_amount(cents_round(v), round2(v))) fuzz::fail("cents_round differs from round2");
+    if (count_field(whole, 9) != fit_field(number_text(whole), 9)) fuzz::fail("count_field differs");
 }
 
 void check_sums(float a, float b) {
     if (!std::isfinite(a) || !std::isfinite(b)) return;
-    float s1 = a, s2 = a, q1 = a, q2 = a;
-    money_sum(s1, b);
-    add_money(s2, b);
-    if (!same_amount(s1, s2)) fuzz::fail("money_sum differs from add_money");
+    float q1 = a, q2 = a;
     quantity_sum(q1, b);
     add_quantity(q2, b);
     if (!same(q1, q2)) fuzz::fail("quantity_sum differs from add_quantity");
+}
+
+// A field shows its figure whole or holds only overflow marks.
+void check_field(const Text& t, size_t n) {
+    if (t.size() != n) fuzz::fail("a field of the wrong width");
+    size_t marks = static_cast<size_t>(std::count(t.begin(), t.end(), '%'));
+    if (marks == n) return;
+    if (marks > 1 || (marks == 1 && t.find_first_not_of(' ') != t.find('%')))
+        fuzz::fail("a field holding digits and overflow marks");
+}
+
+void check_money(std::string_view text, float raw) {
+    Amount a = read_amount_field(text);
+    Money m = to_money(a);
+    // The shown text reads back as the cents, whenever it fits.
+    for (size_t w : {7u, 8u, 9u, 10u}) {
+        Text t = money_field(m, w, w);
+        check_field(t, w);
+        if (t[0] != '%' && to_money(read_amount(t)) != m) fuzz::fail("a money field reads back as another sum");
+    }
+    // Sums are exact: adding and taking away the same whole cents is no change.
+    Money s = m;
+    add_money(s, read_amount(Text(mask_text(cents(123456789), 10))));
+    add_money(s, read_amount("-1234567.89"));
+    if (s != m && m.cents < 9000000000000000000) fuzz::fail("a sum of whole cents is not exact");
+    ExactSum e;
+    e.add(a);
+    if (e.rounded() != m) fuzz::fail("an exact sum of one amount rounds apart from it");
+    if (std::isfinite(raw)) {
+        check_field(money(raw, 9, 9), 9);
+        check_field(quantity_field(raw, 6), 6);
+    }
 }
 
 }  // namespace
@@ -65,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_forms(raw[1]);
     check_sums(read, raw[0]);
     check_sums(raw[0], raw[1]);
+    check_money(text, raw[0]);
     return 0;
 }

@@ -1,26 +1,22 @@
 // Entry point: builds the real platform and hands over to start-up. The
-// program works in its current directory; the only arguments it knows are
-// --help and --version, answered without touching the terminal.
+// program works in its current directory; the only options it knows are
+// -h/--help and --version, answered without touching the terminal.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "core/command_line.h"
 #include "frame/app.h"
 #include "frame/start_up.h"
 #include "platform/linux/linux_platform.h"
 
-#ifndef QVX_README
-#define QVX_README "README.md"
-#endif
+using namespace qvx;
 
 namespace {
 
-constexpr const char* kVersion = "qvxreport 1.0\n";
-
 constexpr const char* kUsage =
-    "Usage: qvxreport [--help | --version]\n"
+    "Usage: qvxreport [-h | --help | --version]\n"
     "\n"
     "The report module of the Quivexa order-entry product: a full-screen\n"
     "80 x 25 program that turns the orders kept per seller and per day into\n"
@@ -35,27 +31,21 @@ constexpr const char* kUsage =
     "QVX_DRIVE_ROOT names the folder that stands for the root of the drive,\n"
     "where the replacement table REPLACE.QVX is looked for (default /).\n"
     "\n"
-    "Keys, data layout and a first run are described in\n"
-    "    " QVX_README "\n";
+    "Keys, screens, files and a first run are described in the manual page:\n"
+    "    man qvxreport\n";
 
 // 0 when the arguments were answered, 2 when they are wrong, -1 to start.
 int answer_arguments(int argc, char** argv) {
-    if (argc < 2) return -1;
-    const bool help = std::strcmp(argv[1], "--help") == 0;
-    const bool version = std::strcmp(argv[1], "--version") == 0;
-    if (argc == 2 && (help || version)) {
-        std::fputs(help ? kUsage : kVersion, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    const char* wrong = help || version ? argv[2] : argv[1];
-    std::fprintf(stderr, "qvxreport: unknown argument '%s'\nTry 'qvxreport --help'.\n", wrong);
-    return 2;
+    const CommandLine line = parse_command_line(argc, argv, {});
+    if (line.outcome == CommandLine::Outcome::Run && !line.items.empty())
+        return usage_error("qvxreport", "unknown argument '" + line.items.front().value +
+                                            "' (the program works in its current directory)");
+    return answer_command_line(line, "qvxreport", kUsage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace qvx;
     if (int answered = answer_arguments(argc, argv); answered >= 0) return answered;
     std::string error;
     std::unique_ptr<LinuxPlatform> lp = LinuxPlatform::create(&error);

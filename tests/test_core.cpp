@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "core/constants.h"
 #include "core/line_reader.h"
+#include "core/money.h"
 #include "core/number.h"
 #include "core/text.h"
 #include "platform/fake/fake_platform.h"
@@ -62,16 +64,80 @@ TEST(Number, ReadingAndRounding) {
     };
     for (auto& c : cases) EXPECT_EQ(read_number(c.text), c.v) << c.text;
     EXPECT_EQ(read_field("   -12.50  "), -12.5f);
-    float s = 0;
-    add_money(s, 0.1f);
-    add_money(s, 0.2f);
-    EXPECT_EQ(format_mask(s, kMask6), "     0.30");
     float q = 0;
     add_quantity(q, 2);
     add_quantity(q, 3.7f);
     EXPECT_EQ(q, 5.0f);
     add_quantity(q, -0.5f);
     EXPECT_EQ(q, 4.0f);  // rounded down, toward minus infinity
+}
+
+TEST(Money, AmountsAreReadDigitForDigit) {
+    struct Case { const char* text; int64_t cents; } cases[] = {
+        {"   -12.50", -1250}, {"", 0}, {"abc", 0}, {"  12x", 1200}, {"1.2.3", 120}, {"+7", 700},
+        {"-.5", -50}, {"- 5", 0}, {"%1234.00", 0}, {"%%%%%%%%%", 0}, {"999999.99", 99999999},
+        {"9999999999", 999999999900},  // beyond single precision, still exact
+        {"0.125", 12}, {"0.135", 14}, {"-0.125", -12}, {"1.0051", 101},  // more decimals: to even
+        {"000000012.5", 1250},
+    };
+    for (auto& c : cases) EXPECT_EQ(to_money(read_amount(c.text)), cents(c.cents)) << c.text;
+    EXPECT_EQ(to_money(read_amount_field("   3.10   ")), cents(310));
+    // A whole part longer than any field reads as the largest amount, not as garbage.
+    EXPECT_EQ(to_money(read_amount(Text(40, '9'))), cents(99999999999999900));
+}
+
+TEST(Money, SumsStayExactToTheCentAtAnySize) {
+    // Sums where single precision first drops cents, then dollars.
+    struct Case { const char* start; std::vector<const char*> add; const char* text; } cases[] = {
+        {"131071.99", {"0.01", "0.01"}, "131072.01"},
+        {"262143.99", {"0.01", "0.01", "0.03"}, "262144.04"},
+        {"300000.00", {"0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01", "0.01"}, "300000.10"},
+        {"9999999.98", {"0.01"}, "9999999.99"},
+        {"9999999.99", {"0.01"}, "%10000000.00"},
+        {"4026612.37", {"-4026612.36"}, "0.01"},
+        {"0.01", {"0.005"}, "0.02"},  // 0.015: a tie goes to the even cent
+        {"0.00", {"0.005"}, "0.00"},
+    };
+    for (auto& c : cases) {
+        Money s = to_money(read_amount(c.start));
+        for (const char* a : c.add) add_money(s, read_amount(a));
+        EXPECT_EQ(trim_left(mask_text(s, 10)), c.text) << c.start;
+    }
+    // 118 000 orders of 34.13 add up to 4 027 340.00 exactly.
+    Money year;
+    for (int i = 0; i < 118000; ++i) add_money(year, read_amount("34.13"));
+    EXPECT_EQ(mask_text(year, 10), "4027340.00");
+    // Sums that are not rounded keep every digit until they are shown.
+    ExactSum card;
+    card.add(read_amount("0.005"));
+    card.add(read_amount("0.005"));
+    EXPECT_EQ(card.rounded(), cents(1));
+    EXPECT_EQ(card.rounded_minus_from(cents(100)), cents(99));
+}
+
+TEST(Money, AFigureTooWideForItsFieldIsAllOverflowMarks) {
+    // Every mask width: the widest figure that fits, and the next cent up, for
+    // both signs. The mask text marks it and prints it whole; the field it is
+    // shown in keeps no digit of it.
+    struct Case { size_t width; int64_t fits; } cases[] = {{7, 999999}, {8, 9999999}, {9, 99999999}, {10, 999999999}};
+    for (auto& c : cases) {
+        for (int64_t sign : {1, -1}) {
+            int64_t fits = sign > 0 ? c.fits : c.fits / 10;  // the minus sign takes a character
+            Text shown = money_field(cents(sign * fits), c.width, c.width);
+            EXPECT_EQ(shown.size(), c.width);
+            EXPECT_EQ(shown.find('%'), Text::npos) << shown;
+            EXPECT_EQ(to_money(read_amount(shown)), cents(sign * fits)) << shown;
+            Money wide = cents(sign * (fits + 1));
+            EXPECT_EQ(mask_text(wide, c.width)[0], '%') << c.width;
+            EXPECT_EQ(to_money(read_amount(mask_text(wide, c.width).substr(1))), wide);  // printed whole
+            EXPECT_EQ(money_field(wide, c.width, c.width), Text(c.width, '%'));
+            EXPECT_EQ(read_field(money_field(wide, c.width, c.width)), 0.0f);  // an average of it reads 0
+        }
+    }
+    EXPECT_EQ(money_field(cents(1234567890), 9, 13), " %12345678.90");  // a wider field shows it marked
+    EXPECT_EQ(money_text(1234567.5f, kMask6, 9), "%%%%%%%%%");
+    EXPECT_EQ(fit_field("1234567", 6), "%%%%%%");
+    EXPECT_EQ(fit_field("123456", 6), "123456");
 }
 
 TEST(Tables, CollationMonthsAndBlankRecords) {

@@ -49,17 +49,31 @@ TEST(OrderReading, WalksOrderRecordsByTheirByteCounts) {
         Text bytes;
         float orders, item_lines;
         const char* first_label;  // ship-to line 1 of the first label, "" for none
+        bool fails = false;       // the read fails into the error handling (given up with TAB)
     };
     TestOrder cancelled = numbered("* CANCEL *", "CANCELLED", 2);
     Text stray = TestOrder::item_line(item_entry("STRAY", "X", "9", "9.00", "81.00"));
     Text short_file = day_file({});
     short_file.resize(3644);
     // Copies that stopped short: inside the last item line, just before its
-    // line end, and just before the end line's line end.
+    // line end, after it, inside the end line, and just before the end
+    // line's line end (the one cut that loses nothing).
     Text three = day_file({numbered("4A30000001", "ONE", 3)}, false);
     Text cut_item = three.substr(0, three.size() - 40), cut_end = three.substr(0, three.size() - 2);
     Text end_cut = day_file({numbered("4A30000001", "ONE", 3)});
     end_cut.resize(end_cut.size() - 2);
+    Text end_half = day_file({numbered("4A30000001", "ONE", 3)});
+    end_half.resize(end_half.size() - 6);
+    Text order_cut = day_file({numbered("4A30000001", "ONE", 1), numbered("4A30000002", "TWO", 1)}, false);
+    order_cut.resize(order_cut.size() - 91 - 300);  // inside the second order line
+    // Lone CR and LF bytes are characters of their fields: the ship-to line 3
+    // of the first order holds a LF, an item description of the second a CR.
+    TestOrder lf = numbered("4A30000001", "ONE", 2), cr = numbered("4A30000002", "TWO", 0);
+    lf.set(field::ship(3), "UNIT 4\nBACK DOOR");
+    cr.item("C9", "BLUE\rGREEN", "2", "5.00", "10.00").item("C10", "ITEM", "1", "1.00", "1.00");
+    // An order area with LF line ends is one line the file stops inside.
+    Text lf_only = day_file({numbered("4A30000001", "ONE", 2)});
+    for (size_t at = lf_only.find("\r\n", 3644); at != Text::npos; at = lf_only.find("\r\n", at)) lf_only.erase(at, 1);
     Case cases[] = {
         {"exactly 3644 bytes", short_file, 0, 0, ""},
         {"end line first", day_file({}), 0, 0, ""},
@@ -69,17 +83,64 @@ TEST(OrderReading, WalksOrderRecordsByTheirByteCounts) {
         {"a stray item line where an order belongs", day_file({}).substr(0, 3644) + stray +
              numbered("4A30000003", "THREE", 1).bytes() + "<< END >>\r\n", 1, 1, "THREE"},
         {"too short for the seller header", Text(1000, '#'), 0, 0, ""},
-        {"file stops inside an item line", cut_item, 1, 2, "ONE"},
-        {"file stops before an item line's end", cut_end, 1, 2, "ONE"},
+        {"lone LF and CR inside fields", day_file({lf, cr}), 2, 4, "ONE"},
         {"file stops before the end line's end", end_cut, 1, 3, "ONE"},
+        {"file stops inside an item line", cut_item, 1, 2, "ONE", true},
+        {"file stops before an item line's end", cut_end, 1, 2, "ONE", true},
+        {"file stops after an item line", three, 1, 3, "ONE", true},
+        {"file stops inside the end line", end_half, 1, 3, "ONE", true},
+        {"file stops inside an order line", order_cut, 1, 1, "ONE", true},
+        {"order area with LF line ends", lf_only, 0, 0, "", true},
     };
     for (auto& c : cases) {
         Walk w;
+        int tabs = 0;
+        w.f.fp.keyboard.on_idle = [&] {
+            // TAB gives a failing read up, any key answers the alert after it.
+            w.f.fp.keyboard.type(tabs++ % 2 == 0 ? "\t" : "x");
+        };
         w.run(c.bytes);
         EXPECT_EQ(w.orders(), c.orders) << c.what;
         EXPECT_EQ(w.item_lines(), c.item_lines) << c.what;
         EXPECT_EQ(w.labels().substr(0, w.labels().find(' ')), c.first_label) << c.what;
-        EXPECT_EQ(w.f.app.errors.state, 0) << c.what;  // no failure reported
+        EXPECT_EQ(w.f.fp.sound.alerts, c.fails ? 1 : 0) << c.what;  // a failure is reported once
+    }
+}
+
+TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
+    // The lines read one after the other from the start, "|" after a line the
+    // file stops inside. A line end that spans the reader's blocks is found
+    // too (a CR as a block's last byte, its LF the next block's first).
+    const size_t edge = DayReader::kBlockBytes - 1;  // 0-based offset of a block's last byte
+    const Text filler = Text(edge - 72, 'x') + "\r\n";  // the next line starts 70 bytes before the edge
+    struct Case {
+        const char* what;
+        Text bytes;
+        std::vector<Text> lines;
+    } cases[] = {
+        {"CR LF", "AB\r\nCD\r\n", {"AB", "CD"}},
+        {"lone LF", "A\nB\r\n", {"A\nB"}},
+        {"lone CR", "A\rB\r\n", {"A\rB"}},
+        {"CR before the pair", "A\r\r\nB", {"A\r", "B|"}},
+        {"file ends in a CR", "AB\r", {"AB\r|"}},
+        {"file ends inside a line", "AB\r\nC", {"AB", "C|"}},
+        {"LF CR is no line end", "A\n\rB\r\n", {"A\n\rB"}},
+        {"pair across blocks", filler + Text(70, 'y') + "\r\nNEXT\r\n", {"", Text(70, 'y'), "NEXT"}},
+        {"lone CR at a block's end", filler + Text(70, 'y') + "\rQ\r\nNEXT\r\n", {"", Text(70, 'y') + "\rQ", "NEXT"}},
+    };
+    for (auto& c : cases) {
+        RunFixture f;
+        f.fp.dir.write("DAY", c.bytes);
+        DayReader day;
+        ASSERT_EQ(day.open(f.app.platform.fs, "DAY"), kOk);
+        std::vector<Text> got;
+        std::string_view line;
+        while (day.read_line(&line) == kOk) {
+            // The long filler line is kept to its first characters only.
+            Text t = line.size() > 200 ? Text() : Text(line);
+            got.push_back(t + (day.line_cut() ? "|" : ""));
+        }
+        EXPECT_EQ(got, c.lines) << c.what;
     }
 }
 

@@ -50,16 +50,23 @@ else:
 EOF
 }
 
-# Runs one START through the engine and the model on their own trees.
+# Runs one START through the engine and the model on their own trees; both
+# must end with the status $expect (1: a failing read given up, as on a cut
+# day file).
+expect=0
 run_both() {
-    local name=$1 e=$2 m=$3
+    local name=$1 e=$2 m=$3 status
     shift 3
-    if ! "$run" "$e" --today "$today" "$@" >"$work/$name.run.log" 2>&1; then
-        echo "FAIL $name: qvxrun failed: $(cat "$work/$name.run.log")"
+    "$run" "$e" --today "$today" --time 12:00:00 "$@" >"$work/$name.run.log" 2>&1
+    status=$?
+    if [ $status != $expect ]; then
+        echo "FAIL $name: qvxrun ended with $status: $(cat "$work/$name.run.log")"
         return 1
     fi
-    if ! python3 "$model" "$m" --today "$today" "$@" >"$work/$name.model.log" 2>&1; then
-        echo "FAIL $name: model failed: $(cat "$work/$name.model.log")"
+    python3 "$model" "$m" --today "$today" --time 12:00:00 "$@" >"$work/$name.model.log" 2>&1
+    status=$?
+    if [ $status != $expect ]; then
+        echo "FAIL $name: model ended with $status: $(cat "$work/$name.model.log")"
         return 1
     fi
 }
@@ -138,6 +145,75 @@ check odd-numbers odd "" --all --out-mode designated --reports ALL "${range[@]}"
 check odd-numbers-single odd "" --seller CEDAR.SLR --reports ALL "${range[@]}"
 check year-end yearend "" --all --out-mode designated --out-dir YEAREND --reports ALL \
     --from 12-30-1994 --to 01-02-1995
+
+# Damaged day files. Lone CR and LF bytes inside fields (a ship-to line, an
+# item description) are characters of them; the line ends stay CR LF.
+cp -a "$work/yearend" "$work/bytes"
+python3 - "$work/bytes" <<'EOF'
+import glob, sys
+for n, path in enumerate(sorted(glob.glob(sys.argv[1] + "/199[45]/*"))):
+    b = bytearray(open(path, "rb").read())
+    at = 3644
+    while at < len(b) and not b[at:at + 9] == b"<< END >>":
+        if b[at] == 0xDD:
+            b[at + 5 + 14 + 3] = 13 if n % 2 else 10   # inside the description
+            at += 91
+        else:
+            b[at + 140 + 5] = 10 if n % 2 else 13      # inside ship-to line 3
+            at += 706
+    open(path, "wb").write(bytes(b))
+EOF
+check lone-cr-lf bytes "" --all --out-mode designated --reports ALL --from 12-28-1994 --to 01-03-1995
+
+# Copies cut short: inside the last item line, after it, and an order area
+# with LF line ends. Each is a failing read, given up; the run goes on.
+cp -a "$work/yearend" "$work/cut"
+python3 - "$work/cut" <<'EOF'
+import glob, sys
+days = sorted(glob.glob(sys.argv[1] + "/199[45]/*"))
+for path, how in zip(days, ["inside", "after", "lf"]):
+    b = open(path, "rb").read()
+    end = b.rindex(b"<< END >>")
+    if how == "inside":
+        b = b[:end - 40]
+    elif how == "after":
+        b = b[:end]
+    else:
+        b = b[:3644] + b[3644:].replace(b"\r\n", b"\n")
+    open(path, "wb").write(b)
+EOF
+expect=1
+check cut-day-files cut "" --all --out-mode designated --reports ALL --from 12-28-1994 --to 01-03-1995
+expect=0
+
+# Figures beyond single precision and beyond their fields: one item at
+# 999 999.90 (and now and then its return) in many orders merges into a
+# picking line that overflows and shrinks back, the subtotals pass
+# 262 144.00 and 10 000 000.00, shipping and quantities overflow too.
+cp -a "$work/yearend" "$work/big"
+python3 - "$work/big" <<'EOF'
+import glob, sys
+n = 0
+for path in sorted(glob.glob(sys.argv[1] + "/199[45]/*")):
+    b = bytearray(open(path, "rb").read())
+    at = 3644
+    while at < len(b) and not b[at:at + 9] == b"<< END >>":
+        if b[at] == 0xDD:
+            n += 1
+            if n % 3 == 0:
+                b[at + 5:at + 17] = b"BIG".ljust(12)
+                b[at + 48:at + 56] = b"99999.99"
+                b[at + 43:at + 46] = b"-99" if n % 7 == 0 else b"999"
+                b[at + 58:at + 67] = b"-999999.9" if n % 7 == 0 else b"999999.90"
+            at += 91
+        else:
+            b[at + 666:at + 675] = b"999999.99"
+            at += 706
+    open(path, "wb").write(bytes(b))
+EOF
+check big-figures big "" --all --out-mode designated --reports ALL --from 12-28-1994 --to 01-03-1995
+check big-figures-fitting big "" --all --out-mode per-seller --reports PICKING,CUSTOMER,STATUS \
+    --from 12-28-1994 --to 12-28-1994
 
 # A failure nobody can mend (a plain file where the output directory belongs)
 # is given up, and the run still comes to its end with the failure reported.

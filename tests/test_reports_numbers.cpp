@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/money.h"
 #include "core/number.h"
 #include "reports/report_numbers.h"
 
@@ -45,13 +46,9 @@ TEST(ReportNumbers, FastFormsAgreeWithTheSharedRules) {
         float v = random_value(g), x = random_value(g);
         ASSERT_EQ(money(v, 10, 10), money_text(v, kMask7, 10)) << v;
         ASSERT_EQ(money(v, 9, 9), money_text(v, kMask6, 9)) << v;
-        ASSERT_EQ(quantity_field(std::floor(v), 6), right_align(quantity_text(std::floor(v)), 6)) << v;
-        ASSERT_EQ(quantity_field(v, 6), right_align(quantity_text(v), 6)) << v;
-        ASSERT_EQ(count_field(std::floor(v), 9), right_align(number_text(std::floor(v)), 9)) << v;
-        float s1 = v, s2 = v;
-        money_sum(s1, x);
-        add_money(s2, x);
-        ASSERT_TRUE(s1 == s2 || (std::isnan(s1) && std::isnan(s2))) << v << " + " << x;
+        ASSERT_EQ(quantity_field(std::floor(v), 6), fit_field(quantity_text(std::floor(v)), 6)) << v;
+        ASSERT_EQ(quantity_field(v, 6), fit_field(quantity_text(v), 6)) << v;
+        ASSERT_EQ(count_field(std::floor(v), 9), fit_field(number_text(std::floor(v)), 9)) << v;
         float q1 = v, q2 = v;
         quantity_sum(q1, x);
         add_quantity(q2, x);
@@ -59,29 +56,16 @@ TEST(ReportNumbers, FastFormsAgreeWithTheSharedRules) {
     }
 }
 
-TEST(ReportNumbers, TextsWrittenInPlaceAndTheValuesTheyReadAs) {
-    // The picking lines keep the figures their texts read as, known from the
-    // writing: they must be what reading the text gives, cut texts included.
+TEST(ReportNumbers, QuantitiesWrittenInPlaceAreTheirFields) {
     std::mt19937 g(437);
     auto check = [](float v) {
-        char at[10];
-        float read = put_money(at, v, 10, 10);
-        Text text(at, 10);
-        ASSERT_EQ(text, money(v, 10, 10)) << v;
-        float back = field_number(text);
-        ASSERT_TRUE(read == back && std::signbit(read) == std::signbit(back)) << v << " " << text;
-        float q = std::floor(v);
-        for (float x : {q, v}) {
-            read = put_quantity(at, x, 6);
-            text.assign(at, 6);
-            ASSERT_EQ(text, quantity_field(x, 6)) << x;
-            back = field_number(text);
-            ASSERT_TRUE(read == back && std::signbit(read) == std::signbit(back)) << x << " " << text;
+        char at[6];
+        for (float x : {std::floor(v), v}) {
+            put_quantity(at, x, 6);
+            ASSERT_EQ(Text(at, 6), quantity_field(x, 6)) << x;
         }
     };
-    for (float v : {0.0f, -0.0f, 0.005f, -0.004f, 167772.15f, 167772.16f, 9999999.99f, 12345600.0f, -1234567.0f,
-                    1e7f, -1e9f, 0.125f, 1e15f, -2.5e20f})
-        check(v);
+    for (float v : {0.0f, -0.0f, 0.5f, 999999.0f, 1e6f, -99999.0f, -1e5f, 1e7f, -1e9f, 2.5e20f}) check(v);
     for (int i = 0; i < 100000; ++i) check(random_value(g));
 }
 
@@ -90,7 +74,7 @@ TEST(ReportNumbers, FieldsAndSignsOfTheReports) {
     EXPECT_EQ(field_number(""), 0.0f);
     EXPECT_EQ(money(0.125f, 9, 9), "     0.12");  // half a cent goes to even
     EXPECT_EQ(money(-7.25f, 9, 9), "    -7.25");
-    EXPECT_EQ(money(12345600.0f, 10, 10), "2345600.00");  // "%12345600.00" cut to 10
+    EXPECT_EQ(money(12345600.0f, 10, 10), "%%%%%%%%%%");  // "%12345600.00" does not fit
     EXPECT_EQ(quantity_field(-5, 6), "    -5");           // a negative total keeps its sign
-    EXPECT_EQ(quantity_field(1234567, 6), "234567");
+    EXPECT_EQ(quantity_field(1234567, 6), "%%%%%%");
 }

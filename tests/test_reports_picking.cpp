@@ -2,9 +2,11 @@
 // checked against a plain scan of the file as the report is defined.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "core/constants.h"
+#include "core/money.h"
 #include "core/number.h"
 #include "engine/start_run.h"
 #include "test_engine_support.h"
@@ -15,30 +17,35 @@ using namespace qvx::test;
 namespace {
 
 // The picking lines as the report defines them: for every used entry the
-// file is scanned from offset 416 in 68-byte steps for the key, the running
-// figures are read back from the line found, and the line is written there
-// (or appended) unless the entry is a comment line.
+// file is scanned from offset 416 in 68-byte steps for the key, the line's
+// running figures (its true sums, beside the file) are added, and the line
+// is written there (or appended) unless the entry is a comment line.
 Text scanned_picking_lines(const std::vector<TestOrder>& orders) {
     Text file(416, '#');
+    std::map<size_t, std::pair<float, Money>> sums;
     for (const TestOrder& o : orders) {
         if (o.line.substr(0, 10) == "* CANCEL *") continue;
         for (const Text& e : o.entries) {
             if (is_blank(e.substr(0, 12))) break;
             size_t write = file.size();
-            float q = read_field(e.substr(38, 3)), x = read_field(e.substr(53, 9));
+            float q = read_field(e.substr(38, 3));
+            Amount ext = read_amount_field(e.substr(53, 9));
+            Money x = to_money(ext);
             for (size_t at = 416; at + 68 <= file.size(); at += 68) {
                 if (file.compare(at, 12, e, 0, 12) == 0 && file.compare(at + 46, 8, e, 43, 8) == 0) {
-                    add_quantity(q, read_field(file.substr(at + 38, 6)));
-                    add_money(x, read_field(file.substr(at + 56, 10)));
+                    add_quantity(q, sums[at].first);
+                    x = sums[at].second;
+                    add_money(x, ext);
                     write = at;
                     break;
                 }
             }
             size_t m = Text(kPickCommentMarkers).find(e.substr(0, 2));
             if (m != Text::npos && m >= 1) continue;
-            Text line = e.substr(0, 12) + "  " + e.substr(14, 22) + "  " + right_align(quantity_text(q), 6) +
-                        "  " + e.substr(43, 8) + "  " + money_text(x, kMask7, 10) + "\r\n";
+            Text line = e.substr(0, 12) + "  " + e.substr(14, 22) + "  " + fit_field(quantity_text(q), 6) +
+                        "  " + e.substr(43, 8) + "  " + money_field(x, 10, 10) + "\r\n";
             file.replace(write, line.size(), line);
+            sums[write] = {q, x};
         }
     }
     return file.substr(416);
@@ -113,4 +120,28 @@ TEST(Picking, IndexedMergeIsTheScanOfTheFileAlsoWithPagesOutOfMemory) {
     ASSERT_GT(expected.size(), 5 * PickingTable::kPageBytes);  // more lines than the small budget holds
     EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget, 3), expected);
     EXPECT_EQ(run_picking(orders, 2 * PickingTable::kPageBytes, 3), expected);
+}
+
+TEST(Picking, AFigureTooWideForItsColumnsShowsOverflowMarksAndKeepsItsValue) {
+    // Twelve lines of 999 999.90 make 11 999 998.80: too wide for the ten
+    // columns, so no digit of it shows; returns then bring the line back
+    // below the limit, where its true figure shows again. The quantity
+    // likewise, past its six columns and back.
+    std::vector<TestOrder> orders;
+    auto order = [&](const char* qty, const char* ext) {
+        orders.push_back(TestOrder("4A30000001").item("BIG", "GRAND PIANO", qty, "99999.99", ext));
+    };
+    for (int n = 0; n < 12; ++n) order("1", "999999.90");
+    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget),
+              "BIG           GRAND PIANO                 12  99999.99  %%%%%%%%%%\r\n");
+    for (int n = 0; n < 3; ++n) order("-1", "-999999.9");
+    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget),
+              "BIG           GRAND PIANO                  9  99999.99  8999999.10\r\n");
+    orders.clear();
+    for (int n = 0; n < 1002; ++n) order("999", "0.01");
+    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget),
+              "BIG           GRAND PIANO             %%%%%%  99999.99       10.02\r\n");
+    for (int n = 0; n < 11; ++n) order("-99", "0.00");
+    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget),
+              "BIG           GRAND PIANO             999909  99999.99       10.02\r\n");
 }

@@ -70,11 +70,11 @@ TEST(Statistics, CountingRules) {
     EXPECT_EQ(s.quantity, 5);
     EXPECT_EQ(statistics_texts(s).subtotal, "      0.30");
     EXPECT_EQ(statistics_texts(s).discounts, "     2.00");
-    EXPECT_EQ(s.card_sales, 0);  // payment field of four blanks
+    EXPECT_EQ(s.card_sales.rounded(), cents(0));  // payment field of four blanks
     // Card sales above the recomputed total leave other sales at 0.00, never below.
     Statistics card;
-    card.subtotal = 10;
-    card.card_sales = 25;
+    card.subtotal = cents(1000);
+    card.card_sales.add({25, 0});
     EXPECT_EQ(statistics_texts(card).other, "      0.00");
     EXPECT_EQ(statistics_texts(card).card, "     25.00");
 }
@@ -97,10 +97,38 @@ TEST(Statistics, RunTotalsAndThePanelCountUpAcrossARun) {
     EXPECT_EQ(f.fp.sound.alerts, 1);
     EXPECT_EQ(f.fp.sound.beeps, 1);
     // A second run starts every run counter at zero, discounts included.
-    f.app.run.run_stats.discounts = 99;
+    f.app.run.run_stats.discounts = cents(9900);
     f.fp.dir.write("1994/ACME.A03", day_file({}));
     f.fp.keyboard.type("x");
     run_start(f.app);
     EXPECT_EQ(row(12), "\xB3  DISCOUNTS........ -      0.00  \xB3");
     EXPECT_EQ(row(17), "\xB3          0         0         0  \xB3");
+}
+
+TEST(Statistics, BigSumsStayExactAndTooWideFiguresShowNoDigit) {
+    // An order of 300 000.00 and ten items of 0.01: the sum keeps its cents.
+    TestOrder big("4A30000001");
+    big.item("SAFE", "VAULT", "1", "300000.00", "300000.00");
+    for (int i = 0; i < 10; ++i) big.item("PIN", "PIN", "1", "0.01", "0.01");
+    EXPECT_EQ(statistics_texts(counted({big})).subtotal, " 300000.10");
+    // Twelve lines of 999 999.90, 99 999 of each, taxes past 999 999.99 and
+    // many orders: every figure too wide for its field is all marks, and the
+    // averages read from such a field are 0.
+    TestOrder huge("4A30000002");
+    for (int i = 0; i < 12; ++i) huge.item("BIG", "PIANO", "999", "99999.99", "999999.90");
+    huge.amount(field::sales_tax, "999999.99").amount(field::shipping, "999999.99");
+    Statistics s = counted({huge, huge, huge, huge, huge, huge, huge, huge, huge});
+    StatisticsTexts t = statistics_texts(s);
+    EXPECT_EQ(s.subtotal, cents(10799998920));  // 107 999 989.20, exactly
+    EXPECT_EQ(t.subtotal, "%%%%%%%%%%");
+    EXPECT_EQ(t.total, "%%%%%%%%%%");
+    EXPECT_EQ(t.taxes, "%%%%%%%%%");
+    EXPECT_EQ(t.quantity, "107892");
+    EXPECT_EQ(t.avg_revenue, "     0.00");
+    s.quantity = 1234567;
+    t = statistics_texts(s);
+    EXPECT_EQ(t.quantity, "%%%%%%");
+    EXPECT_EQ(t.avg_items, "     0.00");
+    s.item_lines = 12345678;  // a count whose number text (1.234568E+07) is wider than nine
+    EXPECT_EQ(statistics_texts(s).item_lines, "%%%%%%%%%");
 }

@@ -1,4 +1,5 @@
-// A platform without a terminal: real files, a fixed calendar date, no user.
+// A platform without a terminal: real files, the system's date and time or
+// fixed ones, no user.
 // Waits for "any key" are answered at once; a failure that would wait for
 // access is given up with TAB and counted, so a run always comes to its end.
 #pragma once
@@ -8,17 +9,22 @@
 
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/host_file_system.h"
+#include "platform/linux/system_clock.h"
 #include "platform/platform.h"
 
 namespace qvx {
 
+// The date and time given, each the system's while it is empty.
 class HeadlessClock : public Clock {
 public:
     std::string date_text, time_text;
-    std::string date() override { return date_text; }
-    std::string time() override { return time_text; }
+    std::string date() override { return date_text.empty() ? system_.date() : date_text; }
+    std::string time() override { return time_text.empty() ? system_.time() : time_text; }
     int64_t monotonic_ms() override;
     int ms_to_next_second() override { return 1000 - int(monotonic_ms() % 1000); }
+
+private:
+    SystemClock system_;
 };
 
 // Counts alerts so that the keyboard can answer the wait that follows one.

@@ -1,9 +1,11 @@
 // qvxgen: writes sample seller files, day files and a session file.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "core/command_line.h"
 #include "datagen.h"
 
 using namespace qvx::gen;
@@ -57,7 +59,12 @@ The same options and seed always give the same bytes.
   --session-seller N    seller named in the session file (default 1)
   --no-session          write no session file
   --progress            show progress on stderr
-  --help                this text
+  -h, --help            this text
+  --version             the version
+
+A value may also follow its option with "=" (--seed=7); "--" ends the
+options, so "qvxgen -- -V" writes into a directory named -V. The manual
+page (man qvxgen) tells more.
 )";
 
 bool parse_range(const char* s, int* a, int* b) {
@@ -79,9 +86,19 @@ bool parse_int(const char* s, long lo, long hi, long* out) {
     return true;
 }
 
-int usage_error(const std::string& msg) {
-    std::fprintf(stderr, "qvxgen: %s\nTry 'qvxgen --help'.\n", msg.c_str());
-    return 2;
+int usage_error(const std::string& msg) { return qvx::usage_error("qvxgen", msg); }
+
+// A seed: digits only (strtoull alone would take "-1" and "12abc").
+bool parse_seed(const char* s, uint64_t* out) {
+    if (!*s) return false;
+    for (const char* p = s; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(s, &end, 10);
+    if (errno == ERANGE) return false;
+    *out = v;
+    return true;
 }
 
 int make_demo(const std::string& dir, const CivilDate& today) {
@@ -104,57 +121,66 @@ int make_demo(const std::string& dir, const CivilDate& today) {
     return 0;
 }
 
+enum GenOption {
+    kDemo, kToday, kSeed, kSellers, kFrom, kTo, kDays, kOrders, kItems, kDistinct,
+    kDayPercent, kEdge, kSprinkle, kOddNumbers, kUser, kLogon, kSessionSeller, kNoSession, kProgress
+};
+constexpr qvx::OptionSpec kOptions[] = {
+    {"demo", 0},
+    {"today", 0, qvx::OptionValue::Required},    {"seed", 0, qvx::OptionValue::Required},
+    {"sellers", 0, qvx::OptionValue::Required},  {"from", 0, qvx::OptionValue::Required},
+    {"to", 0, qvx::OptionValue::Required},       {"days", 0, qvx::OptionValue::Required},
+    {"orders", 0, qvx::OptionValue::Required},   {"items", 0, qvx::OptionValue::Required},
+    {"distinct", 0, qvx::OptionValue::Required}, {"day-percent", 0, qvx::OptionValue::Required},
+    {"edge", 0},
+    {"sprinkle", 0, qvx::OptionValue::Required}, {"odd-numbers", 0, qvx::OptionValue::Required},
+    {"user", 0, qvx::OptionValue::Required},     {"logon", 0, qvx::OptionValue::Required},
+    {"session-seller", 0, qvx::OptionValue::Required},
+    {"no-session", 0},                      {"progress", 0},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const qvx::CommandLine line = qvx::parse_command_line(argc, argv, kOptions);
+    if (int answered = qvx::answer_command_line(line, "qvxgen", kHelp); answered >= 0) return answered;
     Options opt;
     std::string dir;
     int days = 0;
     int sprinkle = -1;
     bool demo = false;
     CivilDate demo_today = today();
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    for (const qvx::CommandItem& item : line.items) {
+        const char* v = item.value.c_str();
         long n = 0;
-        if (a == "--help" || a == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        } else if (a == "--demo") {
-            demo = true;
-        } else if (a == "--edge") {
-            opt.edge = true;
-        } else if (a == "--no-session") {
-            opt.session = false;
-        } else if (a == "--progress") {
-            opt.progress = true;
-        } else if (a.rfind("--", 0) == 0) {
-            const char* v = value();
-            if (!v) return usage_error("missing value for " + a);
-            bool ok = true;
-            if (a == "--seed") opt.seed = std::strtoull(v, nullptr, 10);
-            else if (a == "--sellers") ok = parse_int(v, 0, 98, &n), opt.sellers = int(n);
-            else if (a == "--from") ok = parse_date(v, &opt.from);
-            else if (a == "--to") ok = parse_date(v, &opt.to);
-            else if (a == "--today") ok = parse_date(v, &demo_today);
-            else if (a == "--days") ok = parse_int(v, 1, 100000, &n), days = int(n);
-            else if (a == "--orders") ok = parse_range(v, &opt.orders_min, &opt.orders_max);
-            else if (a == "--items")
-                ok = parse_range(v, &opt.items_min, &opt.items_max) && opt.items_max <= 100;
-            else if (a == "--distinct") ok = parse_int(v, 1, 10000000, &n), opt.distinct_items = int(n);
-            else if (a == "--day-percent") ok = parse_int(v, 0, 100, &n), opt.day_percent = int(n);
-            else if (a == "--sprinkle") ok = parse_int(v, 0, 100, &n), sprinkle = int(n);
-            else if (a == "--odd-numbers") ok = parse_int(v, 0, 100, &n), opt.odd_numbers = int(n);
-            else if (a == "--user") opt.user_name = v;
-            else if (a == "--logon") opt.logon_code = v;
-            else if (a == "--session-seller") ok = parse_int(v, 1, 98, &n), opt.session_seller = int(n);
-            else return usage_error("unknown option " + a);
-            if (!ok) return usage_error("bad value for " + a + ": " + v);
-        } else if (dir.empty()) {
-            dir = a;
-        } else {
-            return usage_error("more than one directory given");
+        bool ok = true;
+        switch (item.option) {
+        case qvx::CommandItem::kOperand:
+            if (!dir.empty()) return usage_error("more than one directory given");
+            dir = item.value;
+            break;
+        case kDemo: demo = true; break;
+        case kEdge: opt.edge = true; break;
+        case kNoSession: opt.session = false; break;
+        case kProgress: opt.progress = true; break;
+        case kSeed: ok = parse_seed(v, &opt.seed); break;
+        case kSellers: ok = parse_int(v, 0, 98, &n), opt.sellers = int(n); break;
+        case kFrom: ok = parse_date(v, &opt.from); break;
+        case kTo: ok = parse_date(v, &opt.to); break;
+        case kToday: ok = parse_date(v, &demo_today); break;
+        case kDays: ok = parse_int(v, 1, 100000, &n), days = int(n); break;
+        case kOrders: ok = parse_range(v, &opt.orders_min, &opt.orders_max); break;
+        case kItems: ok = parse_range(v, &opt.items_min, &opt.items_max) && opt.items_max <= 100; break;
+        case kDistinct: ok = parse_int(v, 1, 10000000, &n), opt.distinct_items = int(n); break;
+        case kDayPercent: ok = parse_int(v, 0, 100, &n), opt.day_percent = int(n); break;
+        case kSprinkle: ok = parse_int(v, 0, 100, &n), sprinkle = int(n); break;
+        case kOddNumbers: ok = parse_int(v, 0, 100, &n), opt.odd_numbers = int(n); break;
+        case kUser: opt.user_name = item.value; break;
+        case kLogon: opt.logon_code = item.value; break;
+        case kSessionSeller: ok = parse_int(v, 1, 98, &n), opt.session_seller = int(n); break;
         }
+        if (!ok)
+            return usage_error("bad value for --" + std::string(kOptions[item.option].name) + ": " + item.value);
     }
     if (dir.empty()) return usage_error("no directory given");
     if (demo) return make_demo(dir, demo_today);

@@ -1,10 +1,10 @@
 // qvxrun: runs START on a data directory without a terminal, with the
 // settings given on the command line, through the program's own code.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "core/command_line.h"
 #include "core/text.h"
 #include "engine/start_run.h"
 #include "frame/app.h"
@@ -46,11 +46,16 @@ user name, seller). Reports are written below DATA_DIR.
                          CUSTOMER, TAX, ZIP, SOURCE, SALES, or ALL or NONE
                          (default: ORDERS,PICKING,CUSTOMER as at start-up)
   --search TEXT          order search string (upper-cased; default *ALL*)
-  --today MM-DD-YYYY     the system date the run sees (default 03-15-1994);
-                         it becomes the creation date of the reports
-  --time HH:MM:SS        the system time (default 12:00:00)
+  --today MM-DD-YYYY     the system date the run sees (default: the system's
+                         date, as the program takes it); it becomes the
+                         creation date of the reports
+  --time HH:MM:SS        the system time (default: the system's time)
   --screen               print the final screen rows
-  --help                 this text
+  -h, --help             this text
+  --version              the version
+
+A value may also follow its option with "=" (--today=10-15-1994); "--" ends
+the options. The manual page (man qvxrun) tells more.
 
 Exit status: 0 when the run ended without a failure, 1 when a file
 operation failed and was given up (the message is printed), 2 for bad usage,
@@ -64,15 +69,12 @@ const char* kReportNames[kReportCount] = {"STATUS", "LABELS", "ORDERS", "PICKING
 
 struct RunOptions {
     std::string dir, seller, out_mode, out_dir = "OUTPUT.DIR";
-    std::string from, to, today = "03-15-1994", time = "12:00:00";
+    std::string from, to, today, time;  // today and time empty: the system's
     std::string reports, search;
     bool all = false, screen = false, search_set = false;
 };
 
-int usage_error(const std::string& msg) {
-    std::fprintf(stderr, "qvxrun: %s\nTry 'qvxrun --help'.\n", msg.c_str());
-    return 2;
-}
+int usage_error(const std::string& msg) { return qvx::usage_error("qvxrun", msg); }
 
 bool set_reports(App& app, const std::string& list) {
     auto& sw = app.settings.switches;
@@ -140,30 +142,50 @@ bool apply_settings(App& app, const RunOptions& o) {
     return true;
 }
 
-bool parse(int argc, char** argv, RunOptions* o, std::string* err) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string* v) {
-            if (i + 1 >= argc) return *err = "missing value for " + a, false;
-            *v = argv[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == "--all") o->all = true;
-        else if (a == "--screen") o->screen = true;
-        else if (a == "--seller") ok = value(&o->seller);
-        else if (a == "--out-mode") ok = value(&o->out_mode);
-        else if (a == "--out-dir") ok = value(&o->out_dir);
-        else if (a == "--from") ok = value(&o->from);
-        else if (a == "--to") ok = value(&o->to);
-        else if (a == "--reports") ok = value(&o->reports);
-        else if (a == "--search") ok = value(&o->search), o->search_set = true;
-        else if (a == "--today") ok = value(&o->today);
-        else if (a == "--time") ok = value(&o->time);
-        else if (a.rfind("--", 0) == 0) return *err = "unknown option " + a, false;
-        else if (o->dir.empty()) o->dir = a;
-        else return *err = "more than one data directory", false;
-        if (!ok) return false;
+enum RunOption { kSeller, kAll, kOutMode, kOutDir, kFrom, kTo, kReports, kSearch, kToday, kTime, kScreen };
+constexpr OptionSpec kOptions[] = {
+    {"seller", 0, OptionValue::Required},  {"all", 0},
+    {"out-mode", 0, OptionValue::Required}, {"out-dir", 0, OptionValue::Required},
+    {"from", 0, OptionValue::Required},    {"to", 0, OptionValue::Required},
+    {"reports", 0, OptionValue::Required}, {"search", 0, OptionValue::Required},
+    {"today", 0, OptionValue::Required},   {"time", 0, OptionValue::Required},
+    {"screen", 0},
+};
+
+// MM-DD-YYYY or HH:MM:SS: digits where the form has them.
+bool has_form(const std::string& s, const char* form) {
+    if (s.size() != std::char_traits<char>::length(form)) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (form[i] == '9' ? s[i] < '0' || s[i] > '9' : s[i] != form[i]) return false;
+    return true;
+}
+
+bool parse(const CommandLine& line, RunOptions* o, std::string* err) {
+    for (const CommandItem& item : line.items) {
+        const std::string& v = item.value;
+        switch (item.option) {
+        case CommandItem::kOperand:
+            if (!o->dir.empty()) return *err = "more than one data directory", false;
+            o->dir = v;
+            break;
+        case kSeller: o->seller = v; break;
+        case kAll: o->all = true; break;
+        case kOutMode: o->out_mode = v; break;
+        case kOutDir: o->out_dir = v; break;
+        case kFrom: o->from = v; break;
+        case kTo: o->to = v; break;
+        case kReports: o->reports = v; break;
+        case kSearch: o->search = v, o->search_set = true; break;
+        case kToday:
+            if (!has_form(v, "99-99-9999")) return *err = "--today takes MM-DD-YYYY, not '" + v + "'", false;
+            o->today = v;
+            break;
+        case kTime:
+            if (!has_form(v, "99:99:99")) return *err = "--time takes HH:MM:SS, not '" + v + "'", false;
+            o->time = v;
+            break;
+        case kScreen: o->screen = true; break;
+        }
     }
     if (o->dir.empty()) return *err = "no data directory given", false;
     if (o->all && !o->seller.empty()) return *err = "--all and --seller exclude each other", false;
@@ -187,14 +209,11 @@ void print_screen(const App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const CommandLine line = parse_command_line(argc, argv, kOptions);
+    if (int answered = answer_command_line(line, "qvxrun", kHelp); answered >= 0) return answered;
     RunOptions o;
     std::string err;
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-    if (!parse(argc, argv, &o, &err)) return usage_error(err);
+    if (!parse(line, &o, &err)) return usage_error(err);
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::absolute(o.dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) return usage_error("no directory " + o.dir);
@@ -203,11 +222,13 @@ int main(int argc, char** argv) {
     HeadlessPlatform hp(dir.string());
     hp.clock.date_text = o.today;
     hp.clock.time_text = o.time;
+    o.today = hp.clock.date();
+    const std::string& today = o.today;
     App app(hp.platform);
     hp.keyboard.grid = &app.screen;
     hp.keyboard.errors_state = &app.errors.state;
-    app.current_year = o.today.substr(o.today.size() >= 4 ? o.today.size() - 4 : 0);
-    app.settings.starting_date = app.settings.ending_date = o.today;
+    app.current_year = today.substr(6);
+    app.settings.starting_date = app.settings.ending_date = today;
     try {
         arm_error_handler(app);
         read_session_file(app);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/money.h"
+
 namespace qvx {
 
 namespace {
@@ -65,7 +67,7 @@ Text format_mask(float v, std::string_view mask) {
 }
 
 Text money_text(float v, std::string_view mask, size_t n) {
-    return right_align(trim_left(format_mask(v, mask)), n);
+    return fit_field(trim_left(format_mask(v, mask)), n);
 }
 
 float read_number(std::string_view s) {
@@ -91,10 +93,6 @@ float read_number(std::string_view s) {
 }
 
 float read_field(std::string_view s) { return read_number(trim(s)); }
-
-float round2(float v) {
-    return static_cast<float>(std::nearbyint(static_cast<double>(v) * 100.0) / 100.0);
-}
 
 void add_quantity(float& q, float n) { q = std::floor(q + n); }
 

@@ -1,5 +1,6 @@
 // Number rules shared by every report: the number text, the money masks,
-// reading a number from text, and the single-precision rounding of sums.
+// reading a number from text, and the quantity sums, in single precision.
+// Money sums are exact, in core/money.h.
 #pragma once
 #include <string_view>
 
@@ -20,7 +21,8 @@ Text quantity_text(float v);
 // leading "%".
 Text format_mask(float v, std::string_view mask);
 
-// Mask, leading blanks removed, right-aligned in n: the form every report uses.
+// Mask, leading blanks removed, right-aligned in n: the form every report
+// uses; a text wider than n fills the n characters with "%".
 Text money_text(float v, std::string_view mask, size_t n);
 
 // Skips leading blanks, takes an optional sign, digits and at most one point,
@@ -30,12 +32,6 @@ float read_number(std::string_view s);
 
 // Reads a stored field: leading and trailing blanks removed, then read_number.
 float read_field(std::string_view s);
-
-// Rounds to 2 decimals, half to even.
-float round2(float v);
-
-// A money sum: s = round2(s + x) with s + x a float addition.
-inline void add_money(float& s, float x) { s = round2(s + x); }
 
 // A quantity sum keeps its whole part, rounded down, after every addition.
 void add_quantity(float& q, float n);

@@ -121,9 +121,9 @@ void write_customer_line(App& app) {
     }
     print_at(app, 24, 66, app.highlight, app.settings.report_name(kCustomerReport));
     Statistics& c = run.customer_stats;
-    money_sum(c.shipping, o.shipping);
-    money_sum(c.taxes, o.sales_tax);
-    money_sum(c.discounts, o.discount);
+    add_money(c.shipping, o.shipping);
+    add_money(c.taxes, o.sales_tax);
+    add_money(c.discounts, o.discount);
     c.orders += 1;
     for (int e = 1; e <= o.used; ++e) {
         if (o.marks[e - 1] & kStatsComment) {
@@ -132,7 +132,7 @@ void write_customer_line(App& app) {
         }
         c.item_lines += 1;
         quantity_sum(c.quantity, o.quantity[e - 1]);
-        money_sum(c.subtotal, o.extension[e - 1]);
+        add_money(c.subtotal, o.extension[e - 1]);
     }
     auto two = [](int v) { return std::array<char, 2>{char('0' + v % 100 / 10), char('0' + v % 10)}; };
     auto m = two(run.month), d = two(run.day), y = two(run.year);

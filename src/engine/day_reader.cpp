@@ -12,24 +12,28 @@ namespace qvx {
 
 namespace {
 
-// The first CR or LF of the n bytes at p, or null: sixteen bytes a step.
+// The first CR of the n bytes at p that a LF follows, or that ends them
+// (its LF may follow beyond them), or null: sixteen bytes a step. Only the
+// pair ends a line; a lone CR or LF is a character of its field.
 const char* find_line_end(const char* p, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    // Bit k: byte k is a CR and byte k + 1 a LF (both loads stay inside n).
     auto ends = [&](size_t at) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, cr), _mm_cmpeq_epi8(b, lf))));
     };
-    for (; i + 32 <= n; i += 32) {
+    for (; i + 33 <= n; i += 32) {
         unsigned hits = ends(i) | ends(i + 16) << 16;
         if (hits) return p + i + __builtin_ctz(hits);
     }
-    for (; i + 16 <= n; i += 16)
+    for (; i + 17 <= n; i += 16)
         if (unsigned hits = ends(i)) return p + i + __builtin_ctz(hits);
 #endif
     for (; i < n; ++i)
-        if (p[i] == '\r' || p[i] == '\n') return p + i;
+        if (p[i] == '\r' && (i + 1 == n || p[i + 1] == '\n')) return p + i;
     return nullptr;
 }
 
@@ -114,9 +118,9 @@ int DayReader::read_line(std::string_view* line) {
             const char* hit = have_last_ && pos_ == last_from_ && last_term_ > 0 && last_end_ - pos_ <= kMaxLine
                                   ? b + (last_end_ - pos_)
                                   : find_line_end(b, std::min(avail, kMaxLine + 1));
-            if (hit && static_cast<size_t>(hit - b) + 1 < avail) {
+            if (hit && static_cast<size_t>(hit - b) + 1 < avail && hit[1] == '\n') {
                 size_t n = static_cast<size_t>(hit - b);
-                uint64_t term = *hit == '\r' && hit[1] == '\n' ? 2 : 1;
+                constexpr uint64_t term = 2;
                 *line = std::string_view(b, n);
                 have_last_ = true;
                 last_from_ = pos_;
@@ -162,19 +166,23 @@ int DayReader::read_any_line(std::string_view* line) {
                 at += avail;
                 continue;
             }
-            end = at + static_cast<uint64_t>(hit - b);
-            term = 1;
-            if (*hit == '\r') {
-                char next = 0;
-                bool eof = false;
-                if (static_cast<size_t>(hit - b) + 1 < avail) {
-                    next = hit[1];  // in the block already
-                } else if (int e = byte_at(end + 1, &next, &eof)) {
-                    return e;
-                }
-                if (!eof && next == '\n') term = 2;
+            uint64_t cr = at + static_cast<uint64_t>(hit - b);
+            if (static_cast<size_t>(hit - b) + 1 < avail) {  // its LF is in the block: found by the search
+                end = cr;
+                term = 2;
+                break;
             }
-            break;
+            // The block's last byte is a CR: the line ends there when a LF follows.
+            char next = 0;
+            bool eof = false;
+            if (int e = byte_at(cr + 1, &next, &eof)) return e;
+            if (!eof && next == '\n') {
+                end = cr;
+                term = 2;
+                break;
+            }
+            at = cr + 1;  // a lone CR, or the file's last byte
+            if (eof) break;
         }
         if (end - pos_ > kMaxLine) {
             have_scan_ = true;

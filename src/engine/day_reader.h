@@ -26,8 +26,9 @@ public:
     int seek(uint64_t offset);
     uint64_t position() const { return pos_; }
     bool at_end(uint64_t len) const { return pos_ >= len; }
-    // The line at the current position without its end (CR LF, CR or LF);
-    // kInputPastEnd at the end of the file. The position moves past the line
+    // The line at the current position without its end; only CR LF ends a
+    // line, a lone CR or LF is a character of it. kInputPastEnd at the end of
+    // the file. The position moves past the line
     // only when the read succeeds. The view form is valid until the next read.
     int read_line(Text* line);
     int read_line(std::string_view* line);

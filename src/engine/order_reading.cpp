@@ -32,6 +32,18 @@ void finish_order(App& app) {
     }
 }
 
+// Reads the line at the day file's position. The file stopping inside it (a
+// copy cut short) is the read past the end that a file cut after a whole line
+// meets: the line gives nothing and the position stays, so a retry fails
+// alike. An end line that only lacks its line end still ends the orders.
+int read_whole_line(DayReader& day, std::string_view* line) {
+    uint64_t at = day.position();
+    if (int e = day.read_line(line)) return e;
+    if (!day.line_cut() || *line == kEndMarker) return kOk;
+    day.seek(at);
+    return kInputPastEnd;
+}
+
 }  // namespace
 
 bool open_day_file(App& app) {
@@ -88,7 +100,9 @@ void read_orders(App& app) {
         if (!run_guarded(app, [&] { return day.seek(order_pos); })) return;
         uint64_t next = order_pos;
         if (day.at_end(len)) return;
-        if (!run_guarded(app, [&] { return day.read_line(&run.line); })) return;
+        std::string_view read;
+        if (!run_guarded(app, [&] { return read_whole_line(day, &read); })) return;
+        run.line.assign(read);
         next += kItemLineBytes;
         if (run.line == kEndMarker) return;
         if (!run.line.empty() && run.line[0] == kItemMarker) {
@@ -116,12 +130,13 @@ bool parse_order(App& app, uint64_t& next) {
     bool whole = true;
     for (int i = 1; i <= kMaxItems; ++i) {
         std::string_view line;
-        if (!run_guarded(app, [&] { return run.day_file.read_line(&line); })) {
+        // A line the file stops inside is no item line, whatever it starts
+        // with: its read fails as a read past the end does.
+        if (!run_guarded(app, [&] { return read_whole_line(run.day_file, &line); })) {
             whole = false;
             break;
         }
-        // A line the file stops inside is no item line, whatever it starts with.
-        if (line.empty() || line[0] != kItemMarker || run.day_file.line_cut()) break;
+        if (line.empty() || line[0] != kItemMarker) break;
         next += kItemLineBytes;
         o.items[i - 1].assign(part(line, {6, 82}));
         o.item_lines = i;

@@ -32,7 +32,7 @@ void OrderRecord::read_values() {
     used = -1;
     for (int i = 0; i < item_lines; ++i) {
         quantity[i] = field_number(part(items[i], entry_field::quantity));
-        extension[i] = field_number(part(items[i], entry_field::extension));
+        extension[i] = read_amount_field(part(items[i], entry_field::extension));
         const Text& e = items[i];
         uint8_t m = 0;
         if (entry_used(e)) {
@@ -47,12 +47,14 @@ void OrderRecord::read_values() {
         marks[i] = m;
     }
     if (used < 0) used = item_lines;
-    shipping = field_number(field(field::shipping));
-    sales_tax = field_number(field(field::sales_tax));
-    discount = field_number(field(field::discount));
-    total = field_number(field(field::total));
-    change = field_number(field(field::change));
-    change_amount = money(std::fabs(change), 9, 9);
+    shipping = read_amount_field(field(field::shipping));
+    sales_tax = read_amount_field(field(field::sales_tax));
+    discount = read_amount_field(field(field::discount));
+    total = read_amount_field(field(field::total));
+    change = read_amount_field(field(field::change));
+    Amount size = change;
+    if (size.units < 0) size.units = -size.units;
+    change_amount = money_field(to_money(size), 9, 9);
 }
 
 Text day_file_path(std::string_view seller_file, int month, int day, int year) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/constants.h"
+#include "core/money.h"
 #include "core/text.h"
 
 namespace qvx {
@@ -73,8 +74,9 @@ struct OrderRecord {
     int item_lines = 0;
     Text change_amount;  // the change field's absolute value, right-aligned in 9
     // Values read from the fields once per order (every step reads them alike).
-    std::array<float, kMaxItems> quantity{}, extension{};  // of item slots 1 to item_lines
-    float shipping = 0, sales_tax = 0, discount = 0, total = 0, change = 0;
+    std::array<float, kMaxItems> quantity{};   // of item slots 1 to item_lines
+    std::array<Amount, kMaxItems> extension{};  // exactly as stored
+    Amount shipping, sales_tax, discount, total, change;
     // The marks of item slots 1 to item_lines, and how many slots from the
     // first on are used (the steps that stop at the first unused entry).
     std::array<uint8_t, kMaxItems> marks{};

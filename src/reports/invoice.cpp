@@ -187,7 +187,7 @@ void put_totals(const FixedLines& foot, const OrderRecord& o) {
         foot.put(t.line, t.col, t.label);
         foot.put(t.line, t.col + t.label.size(), t.value);
     }
-    foot.put(35, 13, o.change < 0 ? "   DUE: " : "CHANGE: ");
+    foot.put(35, 13, o.change.units < 0 ? "   DUE: " : "CHANGE: ");
     foot.put(35, 21, pad(o.change_amount, 9));
 }
 

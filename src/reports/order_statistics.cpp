@@ -15,16 +15,15 @@ void count_order(App& app) {
     const OrderRecord& o = app.run.order;
     Statistics& s = app.run.seller_stats;
     Statistics& r = app.run.run_stats;
-    const float shipping = o.shipping, tax = o.sales_tax, discount = o.discount;
-    money_sum(s.shipping, shipping);
-    money_sum(r.shipping, shipping);
-    money_sum(s.taxes, tax);
-    money_sum(r.taxes, tax);
-    money_sum(s.discounts, discount);
-    money_sum(r.discounts, discount);
+    add_money(s.shipping, o.shipping);
+    add_money(r.shipping, o.shipping);
+    add_money(s.taxes, o.sales_tax);
+    add_money(r.taxes, o.sales_tax);
+    add_money(s.discounts, o.discount);
+    add_money(r.discounts, o.discount);
     s.orders += 1;
     r.orders += 1;
-    if (o.field(field::payment) != "    ") s.card_sales += o.total;
+    if (o.field(field::payment) != "    ") s.card_sales.add(o.total);
     for (int e = 1; e <= o.used; ++e) {
         if (o.marks[e - 1] & kStatsComment) {
             s.comment_lines += 1;
@@ -33,11 +32,11 @@ void count_order(App& app) {
         }
         s.item_lines += 1;
         r.item_lines += 1;
-        float q = o.quantity[e - 1], x = o.extension[e - 1];
+        float q = o.quantity[e - 1];
         quantity_sum(s.quantity, q);
         quantity_sum(r.quantity, q);
-        money_sum(s.subtotal, x);
-        money_sum(r.subtotal, x);
+        add_money(s.subtotal, o.extension[e - 1]);
+        add_money(r.subtotal, o.extension[e - 1]);
     }
     // The panel is refreshed after every used entry; what it shows after the
     // last one is the order's final figures.

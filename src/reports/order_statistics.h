@@ -3,16 +3,18 @@
 #pragma once
 #include <string_view>
 
+#include "core/money.h"
+
 namespace qvx {
 
 struct App;
 
-// Single-precision counters; money sums are rounded to cents after every
-// addition, quantity sums keep their whole part.
+// Money sums are exact, in cents, rounded after every addition; quantity
+// sums (which keep their whole part) and counts are single precision.
 struct Statistics {
-    float quantity = 0, subtotal = 0, discounts = 0, shipping = 0, taxes = 0;
-    float item_lines = 0, comment_lines = 0, orders = 0;
-    float card_sales = 0;  // seller statistics only: totals of card orders, not rounded
+    Money subtotal, discounts, shipping, taxes;
+    float quantity = 0, item_lines = 0, comment_lines = 0, orders = 0;
+    ExactSum card_sales;  // seller statistics only: totals of card orders, not rounded
 };
 
 // Adds the current order to the seller and run statistics.

@@ -109,22 +109,23 @@ void accumulate_picking_lines(App& app) {
         // A key new before the order may have been added by an earlier entry.
         int64_t i = found[k] >= 0 || !added ? found[k] : table.find(app, hashes[k], key_code(line), key_price(line));
         if (i == -2) continue;
-        float quantity = o.quantity[k], amount = o.extension[k];
+        PickingTable::Figures sum{o.quantity[k], to_money(o.extension[k])};
         if (i >= 0) {
-            // The running figures are what the line shows, as its text reads
-            // (a too-wide figure has been cut there).
+            // The running figures are the line's true sums, also where its
+            // text shows a figure too wide for its columns.
             PickingTable::Figures old = table.figures(static_cast<uint64_t>(i));
-            quantity_sum(quantity, old.quantity);
-            money_sum(amount, old.amount);
+            sum.quantity = o.quantity[k];
+            quantity_sum(sum.quantity, old.quantity);
+            sum.amount = old.amount;
+            add_money(sum.amount, o.extension[k]);
         }
-        PickingTable::Figures shown;
         std::memcpy(line + 36, "  ", 2);  // columns 37-46
-        shown.quantity = put_quantity(line + 38, quantity, 6);
+        put_quantity(line + 38, sum.quantity, 6);
         std::memcpy(line + 44, "  ", 2);
         std::memcpy(line + 54, "  ", 2);
-        shown.amount = put_money(line + 56, amount, 10, 10);
+        put_money_field(line + 56, sum.amount, 10, 10);
         std::memcpy(line + 66, "\r\n", 2);
-        table.put(i, line, shown);
+        table.put(i, line, sum);
         added = added || i < 0;
     }
     print_at(app, 24, 66, app.highlight, "            ");

@@ -59,6 +59,7 @@ void PickingTable::stop() {
     Text().swap(header_);
     Text().swap(block_);
     std::vector<std::unique_ptr<Page>>().swap(pages_);
+    std::vector<Figures>().swap(figures_);
     std::vector<uint64_t>().swap(slots_);
     undo_.clear();
     std::vector<Undo>().swap(changed_);
@@ -84,10 +85,6 @@ void PickingTable::grow() {
         if (v) insert_slot(static_cast<uint32_t>(v >> 32), (v & 0xFFFFFFFFu) - 1);
 }
 
-PickingTable::Figures PickingTable::read_figures(const char* line) {
-    return {field_number({line + 38, 6}), field_number({line + 56, 10})};
-}
-
 bool PickingTable::load(App& app, uint64_t p, Page* pg) {
     uint64_t first = p * kPageLines;
     size_t n = static_cast<size_t>(std::min<uint64_t>(kPageLines, disk_lines_ - first)) * kLineBytes;
@@ -101,7 +98,6 @@ bool PickingTable::load(App& app, uint64_t p, Page* pg) {
         return f->read(pg->bytes.data(), n, &got);
     });
     f->close();
-    for (size_t k = 0; k < kPageLines; ++k) pg->figures[k] = read_figures(pg->bytes.data() + k * kLineBytes);
     return ok;
 }
 
@@ -143,7 +139,7 @@ void PickingTable::prefetch_line(uint32_t hash) const {
     const Page* pg = i / kPageLines < pages_.size() ? pages_[i / kPageLines].get() : nullptr;
     if (!pg) return;
     __builtin_prefetch(pg->bytes.data() + (i % kPageLines) * kLineBytes);
-    __builtin_prefetch(&pg->figures[i % kPageLines]);
+    if (i < figures_.size()) __builtin_prefetch(&figures_[i]);
 }
 
 const char* PickingTable::line(uint64_t i) const {
@@ -151,7 +147,7 @@ const char* PickingTable::line(uint64_t i) const {
 }
 
 PickingTable::Figures PickingTable::figures(uint64_t i) const {
-    return pages_[i / kPageLines]->figures[i % kPageLines];
+    return figures_[i];
 }
 
 void PickingTable::put(int64_t i, const char* bytes, Figures figures) {
@@ -159,7 +155,7 @@ void PickingTable::put(int64_t i, const char* bytes, Figures figures) {
         uint64_t line = static_cast<uint64_t>(i);
         Page* pg = pages_[line / kPageLines].get();
         char* l = pg->bytes.data() + (line % kPageLines) * kLineBytes;
-        Figures& f = pg->figures[line % kPageLines];
+        Figures& f = figures_[line];
         if (line < disk_lines_ && !(changed_bits_[line / 64] >> (line % 64) & 1)) {
             changed_bits_[line / 64] |= uint64_t{1} << (line % 64);
             changed_.emplace_back(line, l, f);  // as on disk
@@ -179,7 +175,8 @@ void PickingTable::put(int64_t i, const char* bytes, Figures figures) {
     }
     Page* pg = pages_[p].get();
     std::memcpy(pg->bytes.data() + (n % kPageLines) * kLineBytes, bytes, kLineBytes);
-    pg->figures[n % kPageLines] = figures;
+    if (figures_.size() <= n) figures_.resize(n + 1);
+    figures_[n] = figures;
     mark_dirty(pg);
     pg->last_use = tick_;
     insert_slot(line_hash(bytes), n);
@@ -190,7 +187,7 @@ void PickingTable::rollback() {
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
         Page& pg = *pages_[it->line / kPageLines];
         std::memcpy(pg.bytes.data() + (it->line % kPageLines) * kLineBytes, it->bytes.data(), kLineBytes);
-        pg.figures[it->line % kPageLines] = it->figures;
+        figures_[it->line] = it->figures;
     }
     undo_.clear();
     // The order's new lines are the latest keys: clearing their slots, newest
@@ -202,6 +199,7 @@ void PickingTable::rollback() {
         while ((slots_[s] & 0xFFFFFFFFu) != i + 1) s = (s + 1) & mask;
         slots_[s] = 0;
     }
+    figures_.resize(lines_);
 }
 
 void PickingTable::mark_dirty(Page* pg) {

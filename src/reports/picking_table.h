@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/money.h"
 #include "core/text.h"
 #include "platform/file_system.h"
 
@@ -46,17 +47,17 @@ public:
     // the cache before the key is looked up; they change nothing.
     void prefetch_slot(uint32_t hash) const;
     void prefetch_line(uint32_t hash) const;
-    // The running figures of a line as its text reads (the quantity at
-    // columns 39-44, the amount at 57-66), kept beside the line.
+    // The running figures of a line (its quantity and amount), kept beside
+    // it for all lines of the file: their true values, which a figure too
+    // wide for its columns no longer shows.
     struct Figures {
-        float quantity = 0, amount = 0;
+        float quantity = 0;
+        Money amount;
     };
-    static Figures read_figures(const char* line);
-    // The 68 bytes of line i and its figures (found before, so its page is in memory).
+    // The 68 bytes of line i (found before, so its page is in memory) and its figures.
     const char* line(uint64_t i) const;
     Figures figures(uint64_t i) const;
-    // Rewrites line i in place, or appends a line when i is -1; figures are
-    // what its text reads as.
+    // Rewrites line i in place, or appends a line when i is -1, with its figures.
     void put(int64_t i, const char* bytes, Figures figures);
 
     // Order boundaries: commit keeps the order's changes, rollback forgets them.
@@ -91,7 +92,6 @@ public:
 private:
     struct Page {
         std::array<char, kPageBytes> bytes;
-        std::array<Figures, kPageLines> figures;
         bool dirty = false;
         uint64_t last_use = 0;
     };
@@ -114,6 +114,7 @@ private:
     uint64_t tick_ = 0;
     size_t resident_ = 0, dirty_pages_ = 0;
     std::vector<std::unique_ptr<Page>> pages_;
+    std::vector<Figures> figures_;  // of every line; pages come and go, these stay
     // Open addressing: 0 empty, else the key's hash (high half) and line + 1.
     std::vector<uint64_t> slots_;
     struct Undo {

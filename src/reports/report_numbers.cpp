@@ -6,17 +6,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/money.h"
 #include "core/number.h"
 
 namespace qvx {
 
 namespace {
 
-// Right-aligns the len characters at p in n columns (the last n characters
-// of n blanks followed by them) and appends them.
+// Right-aligns the len characters at p in n columns and appends them; a
+// text wider than n is n overflow marks.
 void append_right(Text& out, const char* p, size_t len, size_t n) {
-    if (len >= n) {
-        out.append(p + (len - n), n);
+    if (len > n) {
+        out.append(n, '%');
     } else {
         out.append(n - len, ' ');
         out.append(p, len);
@@ -96,22 +97,6 @@ float read_field_number(std::string_view s) {
 
 namespace {
 
-// The text of the last n of the len characters at p, right-aligned in n
-// columns at dst (blanks first), and the value that text reads as.
-float place_right(char* dst, const char* p, size_t len, size_t n) {
-    if (len >= n) {
-        std::memcpy(dst, p + (len - n), n);
-    } else {
-        std::memset(dst, ' ', n - len);
-        std::memcpy(dst + (n - len), p, len);
-    }
-    return field_number({dst, n});
-}
-
-}  // namespace
-
-namespace {
-
 // A text built backwards from the end of 32 blanks.
 struct BackText {
     char buf[32];
@@ -124,38 +109,7 @@ struct BackText {
 
 }  // namespace
 
-float put_money(char* dst, float v, size_t mask_width, size_t n) {
-    double cents = whole_even(static_cast<double>(v) * 100.0);
-    if (!(std::fabs(cents) < kFastCentsLimit) || n > 16) {
-        Text t;
-        append_money(t, v, mask_width, n);
-        std::memcpy(dst, t.data(), n);
-        return field_number(t);
-    }
-    BackText t;
-    uint64_t u = static_cast<uint64_t>(std::fabs(cents));
-    t.p -= 2;
-    std::memcpy(t.p, kPairs.text + 2 * (u % 100), 2);  // always two decimals
-    *--t.p = '.';
-    t.p = digits_back(t.p, u / 100);
-    if (cents < 0) *--t.p = '-';
-    size_t len = t.size();
-    if (len > mask_width || len > n) {
-        if (len > mask_width) {
-            *--t.p = '%';
-            ++len;
-        }
-        return place_right(dst, t.p, len, n);
-    }
-    // Shown whole: the digits read back as the cents over a hundred, which
-    // the quotient in double precision, rounded once more to single, gives
-    // exactly (it is never close enough to a halfway point to round twice).
-    t.put(dst, n);
-    float read = static_cast<float>(static_cast<double>(u) / 100.0);
-    return cents < 0 ? -read : read;
-}
-
-float put_quantity(char* dst, float q, size_t n) {
+void put_quantity(char* dst, float q, size_t n) {
     if (std::fabs(q) < 1e7f && n <= 16) {
         int32_t whole = static_cast<int32_t>(q);
         if (static_cast<float>(whole) == q) {
@@ -163,13 +117,14 @@ float put_quantity(char* dst, float q, size_t n) {
             uint32_t u = static_cast<uint32_t>(whole < 0 ? -whole : whole);
             t.p = digits_back(t.p, u);
             if (whole < 0) *--t.p = '-';
-            if (t.size() > n) return place_right(dst, t.p, t.size(), n);
-            t.put(dst, n);
-            return whole < 0 ? -static_cast<float>(u) : static_cast<float>(u);
+            if (t.size() > n)
+                std::memset(dst, '%', n);
+            else
+                t.put(dst, n);
+            return;
         }
     }
-    Text t = quantity_text(q);
-    return place_right(dst, t.data(), t.size(), n);
+    put_fitted(dst, quantity_text(q), n);
 }
 
 void append_money(Text& out, float v, size_t mask_width, size_t n) {
@@ -210,7 +165,7 @@ void append_quantity(Text& out, float q, size_t n) {
         append_right(out, p, static_cast<size_t>(end - p), n);
         return;
     }
-    out += right_align(quantity_text(q), n);
+    out += fit_field(quantity_text(q), n);
 }
 
 Text quantity_field(float q, size_t n) {
@@ -219,6 +174,6 @@ Text quantity_field(float q, size_t n) {
     return t;
 }
 
-Text count_field(float c, size_t n) { return right_align(number_text(c), n); }
+Text count_field(float c, size_t n) { return fit_field(number_text(c), n); }
 
 }  // namespace qvx

@@ -69,9 +69,7 @@ inline double whole_even(double d) {
     return d;
 }
 
-// round2, add_money and add_quantity of core/number.h, inline.
-inline float cents_round(float v) { return static_cast<float>(whole_even(static_cast<double>(v) * 100.0) / 100.0); }
-inline void money_sum(float& s, float x) { s = cents_round(s + x); }
+// add_quantity of core/number.h, inline.
 inline void quantity_sum(float& q, float n) {
     float v = q + n;
     if (v != 0 && v > -8388608.0f && v < 8388608.0f) {  // below 2^23 a float can have a fraction
@@ -81,20 +79,18 @@ inline void quantity_sum(float& q, float n) {
     q = v;
 }
 
-// money_text(v, mask, n) for a mask of mask_width characters.
+// money_text(v, mask, n) for a mask of mask_width characters: the figures
+// computed in single precision (the averages).
 Text money(float v, size_t mask_width, size_t n);
 void append_money(Text& out, float v, size_t mask_width, size_t n);
 
-// The same texts written to n characters at dst; each returns the value its
-// text reads as (field_number of the n characters), known without reading.
-float put_money(char* dst, float v, size_t mask_width, size_t n);
-float put_quantity(char* dst, float q, size_t n);
-
-// The quantity text right-aligned in n: right_align(quantity_text(q), n).
+// The quantity text in n characters: fit_field(quantity_text(q), n), a
+// total too wide for them being n overflow marks.
 Text quantity_field(float q, size_t n);
 void append_quantity(Text& out, float q, size_t n);
+void put_quantity(char* dst, float q, size_t n);
 
-// A counter's number text right-aligned in n: right_align(number_text(c), n).
+// A counter's number text in n characters: fit_field(number_text(c), n).
 Text count_field(float c, size_t n);
 
 }  // namespace qvx

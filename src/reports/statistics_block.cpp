@@ -17,22 +17,17 @@ Text placed_line(std::initializer_list<std::pair<size_t, Text>> parts) {
     return line;
 }
 
-float statistics_total(const Statistics& s) {
-    float t = s.subtotal - s.discounts;
-    t = t + s.shipping;
-    t = t + s.taxes;
-    return round2(t);
-}
+Money statistics_total(const Statistics& s) { return s.subtotal - s.discounts + s.shipping + s.taxes; }
 
 StatisticsTexts statistics_texts(const Statistics& s) {
     StatisticsTexts t;
     t.quantity = quantity_field(s.quantity, 6);
-    t.subtotal = money(s.subtotal, 10, 10);
-    t.taxes = money(s.taxes, 9, 9);
-    t.discounts = money(s.discounts, 9, 9);
-    t.shipping = money(s.shipping, 9, 9);
-    float total = statistics_total(s);
-    t.total = money(total, 10, 10);
+    t.subtotal = money_field(s.subtotal, 10, 10);
+    t.taxes = money_field(s.taxes, 9, 9);
+    t.discounts = money_field(s.discounts, 9, 9);
+    t.shipping = money_field(s.shipping, 9, 9);
+    Money total = statistics_total(s);
+    t.total = money_field(total, 10, 10);
     t.item_lines = count_field(s.item_lines, 9);
     t.comment_lines = count_field(s.comment_lines, 9);
     t.orders = count_field(s.orders, 9);
@@ -40,8 +35,9 @@ StatisticsTexts statistics_texts(const Statistics& s) {
     t.avg_items = money(field_number(t.quantity) / divisor, 9, 9);
     t.avg_lines = money(s.item_lines / divisor, 9, 9);
     t.avg_revenue = money(field_number(t.subtotal) / divisor, 9, 9);
-    t.card = money(s.card_sales, 10, 10);
-    t.other = money(std::max(total - s.card_sales, 0.0f), 10, 10);
+    t.card = money_field(s.card_sales.rounded(), 10, 10);
+    Money other = s.card_sales.rounded_minus_from(total);
+    t.other = money_field(other.cents > 0 ? other : Money{}, 10, 10);
     return t;
 }
 

@@ -22,8 +22,8 @@ struct StatisticsTexts {
 };
 StatisticsTexts statistics_texts(const Statistics& s);
 
-// Subtotal - discounts + shipping + taxes, left to right, rounded to cents.
-float statistics_total(const Statistics& s);
+// Subtotal - discounts + shipping + taxes.
+Money statistics_total(const Statistics& s);
 
 // 79 blanks with each text placed at its 1-based column, as an overlay write.
 Text placed_line(std::initializer_list<std::pair<size_t, Text>> parts);

@@ -11,7 +11,7 @@ RUN="$(dirname "$QVX_GEN")/qvxrun"
 CHECK="$E2E_HERE/kill_check.py"
 OUT="$E2E_DATA/ACME.DIR"
 REF="$E2E_DIR/reference"
-ARGS=(--seller ACME.SLR --from 01-01-1994 --to 03-01-1994 --reports LABELS,ORDERS,PICKING,CUSTOMER)
+ARGS=(--today 03-15-1994 --time 12:00:00 --seller ACME.SLR --from 01-01-1994 --to 03-01-1994 --reports LABELS,ORDERS,PICKING,CUSTOMER)
 
 "$QVX_GEN" --sellers 1 --from 01-01-1994 --days 60 --orders 500-600 --items 1-8 --distinct 2000 \
     --day-percent 100 --sprinkle 0 "$E2E_DATA" >/dev/null || fail "no sample data"

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A second, independent reading of what START writes: the labels, invoice,
 picking, customer and empty analysis files of a data directory, computed in
-plain Python from the stored layouts and the reports' rules, with the same
-single-precision arithmetic.
+plain Python from the stored layouts and the reports' rules: money exact in
+decimal, rounded to cents after every addition; quantities, counts and the
+averages in single precision.
 
 Takes the same options as qvxrun and writes the report files into the data
 directory the same way, so the two trees can be compared byte for byte.
@@ -14,7 +15,7 @@ import math
 import os
 import struct
 import sys
-from decimal import Decimal
+from decimal import Decimal, ROUND_HALF_EVEN
 from fractions import Fraction
 
 # ---------------------------------------------------------------- texts
@@ -130,14 +131,6 @@ def read_field(s):
     return read_number(trim(s))
 
 
-def round2(v):
-    return f32(round(float(v) * 100.0) / 100.0)
-
-
-def add_money(s, x):
-    return round2(f32(s + x))
-
-
 def add_quantity(q, n):
     return float(math.floor(f32(q + n)))
 
@@ -183,8 +176,75 @@ def format_mask(v, mask):
     return right(t, len(mask))
 
 
+def fit(t, n):
+    """A figure in n characters: right-aligned, or n overflow marks when wider."""
+    return "%" * n if len(t) > n else right(t, n)
+
+
 def money_text(v, mask, n):
-    return right(ltrim(format_mask(v, mask)), n)
+    return fit(ltrim(format_mask(v, mask)), n)
+
+
+# Exact money: Decimal amounts read digit for digit, sums in cents.
+
+CENT = Decimal("0.01")
+
+
+def read_amount(s):
+    """The reading rule of read_number, exactly; at most 9 decimals and 18
+    digits are read, a whole part of more than 15 digits reads as 15 nines."""
+    i, n = 0, len(s)
+    while i < n and s[i] == " ":
+        i += 1
+    neg = False
+    if i < n and s[i] in "+-":
+        neg = s[i] == "-"
+        i += 1
+    whole, frac, point, digits = "", "", False, False
+    while i < n:
+        c = s[i]
+        if "0" <= c <= "9":
+            digits = True
+            if not point:
+                if whole or c != "0":
+                    whole += c
+            elif len(frac) < 9 and len(whole) + len(frac.lstrip("0")) < 18:
+                frac += c
+        elif c == "." and not point:
+            point = True
+        else:
+            break
+        i += 1
+    if not digits:
+        return Decimal(0)
+    v = Decimal("9" * 15) if len(whole) > 15 else Decimal((whole or "0") + "." + (frac or "0"))
+    return -v if neg else v
+
+
+def read_amount_field(s):
+    return read_amount(trim(s))
+
+
+def cents(v):
+    return v.quantize(CENT, rounding=ROUND_HALF_EVEN)
+
+
+def add_cents(s, x):
+    return cents(s + x)
+
+
+def mask_text(v, mask):
+    """The money mask of an exact amount: rounded to cents, half to even."""
+    c = int(cents(v) * 100)
+    a = abs(c)
+    t = ("-" if c < 0 else "") + "%d.%02d" % (a // 100, a % 100)
+    if len(t) > len(mask):
+        return "%" + t
+    return right(t, len(mask))
+
+
+def money_field(v, mask, n):
+    return fit(ltrim(mask_text(v, mask)), n)
 
 
 # ---------------------------------------------------------------- tables
@@ -314,8 +374,8 @@ class Order:
         for name, col, width in ORDER_FIELDS:
             setattr(self, name, line[col - 1:col - 1 + width])
         self.entries = entries + [BLANK_ITEM] * (100 - len(entries))
-        a = abs(read_number(ltrim(self.change)))
-        self.change_text = right(ltrim(format_mask(a, MASK6)), 9)
+        a = abs(read_amount(ltrim(self.change)))
+        self.change_text = money_field(a, MASK6, 9)
 
 
 def used(entry):
@@ -338,13 +398,14 @@ def is_picking_comment(entry):
 
 class Stats:
     def __init__(self):
-        self.quantity = self.subtotal = self.discounts = self.shipping = self.taxes = 0.0
-        self.lines = self.comments = self.orders = self.card = 0.0
+        self.subtotal = self.discounts = self.shipping = self.taxes = Decimal(0)
+        self.card = Decimal(0)  # not rounded
+        self.quantity = self.lines = self.comments = self.orders = 0.0
 
     def add_fields(self, o):
-        self.shipping = add_money(self.shipping, read_field(o.shipping))
-        self.taxes = add_money(self.taxes, read_field(o.tax))
-        self.discounts = add_money(self.discounts, read_field(o.discount))
+        self.shipping = add_cents(self.shipping, read_amount_field(o.shipping))
+        self.taxes = add_cents(self.taxes, read_amount_field(o.tax))
+        self.discounts = add_cents(self.discounts, read_amount_field(o.discount))
         self.orders = f32(self.orders + 1)
 
     def add_entries(self, o):
@@ -356,28 +417,25 @@ class Stats:
             else:
                 self.lines = f32(self.lines + 1)
                 self.quantity = add_quantity(self.quantity, read_field(e[38:41]))
-                self.subtotal = add_money(self.subtotal, read_field(e[53:62]))
+                self.subtotal = add_cents(self.subtotal, read_amount_field(e[53:62]))
 
 
 def total_of(s):
-    t = f32(s.subtotal - s.discounts)
-    t = f32(t + s.shipping)
-    t = f32(t + s.taxes)
-    return round2(t)
+    return s.subtotal - s.discounts + s.shipping + s.taxes
 
 
 def block_texts(s):
     t = {}
-    t["qty"] = right(quantity_text(s.quantity), 6)
-    t["sub"] = money_text(s.subtotal, MASK7, 10)
-    t["tax"] = money_text(s.taxes, MASK6, 9)
-    t["disc"] = money_text(s.discounts, MASK6, 9)
-    t["ship"] = money_text(s.shipping, MASK6, 9)
+    t["qty"] = fit(quantity_text(s.quantity), 6)
+    t["sub"] = money_field(s.subtotal, MASK7, 10)
+    t["tax"] = money_field(s.taxes, MASK6, 9)
+    t["disc"] = money_field(s.discounts, MASK6, 9)
+    t["ship"] = money_field(s.shipping, MASK6, 9)
     t["total_value"] = total_of(s)
-    t["total"] = money_text(t["total_value"], MASK7, 10)
-    t["lines"] = right(number_text(s.lines), 9)
-    t["comments"] = right(number_text(s.comments), 9)
-    t["orders"] = right(number_text(s.orders), 9)
+    t["total"] = money_field(t["total_value"], MASK7, 10)
+    t["lines"] = fit(number_text(s.lines), 9)
+    t["comments"] = fit(number_text(s.comments), 9)
+    t["orders"] = fit(number_text(s.orders), 9)
     div = max(s.orders, 1.0)
     t["avg_items"] = money_text(f32(read_number(t["qty"]) / div), MASK6, 9)
     t["avg_lines"] = money_text(f32(s.lines / div), MASK6, 9)
@@ -439,6 +497,7 @@ class Run:
         elif args.out_mode == "per-seller":
             self.out = self.designated = pad("*.DIR", 12)
         self.combined = None
+        self.failures = []
 
     def read_user(self):
         text = self.disk.read("RPRTSLOG.TMP")
@@ -532,7 +591,8 @@ class Run:
             self.day_path = "%04d\\%s%s%02d" % (y, seller_part, BASE36[m], d)
             text = self.disk.read(self.day_path)
             if text is not None and self.read_day_header(text):
-                self.read_orders(text)
+                if not self.read_orders(text):
+                    self.failures.append(self.day_path)
             d += 1
             if d > 31:
                 d, m = 1, m + 1
@@ -559,27 +619,30 @@ class Run:
         return True
 
     def read_orders(self, text):
+        """Walks the order area; False when a read failed there (the file stops
+        inside a line or before its end line), which gives the day up."""
         pos = 3644
         while True:
             if len(text) <= pos:
-                return
+                return True
             nxt = pos
-            line, after = read_line(text, pos)
+            line, after = read_whole_line(text, pos)
             if line is None:
-                return
+                return False
             nxt += 91
             if line == END_LINE:
-                return
+                return True
             if line[:1] != ITEM_MARKER:
                 nxt += 615
                 entries = []
                 at = after
+                whole = True
                 while len(entries) < 100:
-                    item, item_after = read_line(text, at)
+                    item, item_after = read_whole_line(text, at)
                     if item is None:
-                        raise SystemExit("day file %s: read past its end" % self.day_path)
-                    # The file stopping inside a line: no item line.
-                    if item[:1] != ITEM_MARKER or text.find(CRLF, at) < 0:
+                        whole = False
+                        break
+                    if item[:1] != ITEM_MARKER:
                         break
                     nxt += 91
                     entries.append(item[5:87])
@@ -588,6 +651,8 @@ class Run:
                 order = Order(line, entries)
                 if order.number != "* CANCEL *":
                     self.dispatch(order)
+                if not whole:
+                    return False
             else:
                 pos = nxt
 
@@ -595,7 +660,7 @@ class Run:
         for s in (self.seller_stats, self.run_stats):
             s.add_fields(o)
         if o.payment != "    ":
-            self.seller_stats.card = f32(self.seller_stats.card + read_field(o.total))
+            self.seller_stats.card += read_amount_field(o.total)
         for s in (self.seller_stats, self.run_stats):
             s.add_entries(o)
         if self.on("LABELS"):
@@ -700,6 +765,7 @@ class Run:
                  " " * 4 + "EXTENDED", "-" * 66]
         self.picking = "".join(l + CRLF for l in lines)
         self.picking_index = {}
+        self.picking_figures = {}  # offset of a line: its true quantity and amount
         self.disk.write(self.path(self.report_name("PICKING")), self.picking)
 
     def accumulate_picking_lines(self, o):
@@ -707,29 +773,30 @@ class Run:
         for e in o.entries:
             if not used(e):
                 break
-            qty, ext = read_field(e[38:41]), read_field(e[53:62])
+            qty, ext = read_field(e[38:41]), cents(read_amount_field(e[53:62]))
             key = e[0:12] + e[43:51]
             at = self.picking_index.get(key)
             if at is not None:
-                old = f[at:at + 68]
-                qty = add_quantity(qty, read_field(old[38:44]))
-                ext = add_money(ext, read_field(old[56:66]))
+                old_qty, old_ext = self.picking_figures[at]
+                qty = add_quantity(qty, old_qty)
+                ext = add_cents(old_ext, read_amount_field(e[53:62]))
             else:
                 at = len(f)
             if is_picking_comment(e):
                 continue
-            line = (e[0:12] + "  " + e[14:36] + "  " + right(quantity_text(qty), 6) + "  " +
-                    e[43:51] + "  " + money_text(ext, MASK7, 10) + CRLF)
+            line = (e[0:12] + "  " + e[14:36] + "  " + fit(quantity_text(qty), 6) + "  " +
+                    e[43:51] + "  " + money_field(ext, MASK7, 10) + CRLF)
             f = f[:at] + line + f[at + 68:]
             self.picking_index.setdefault(key, at)
+            self.picking_figures[at] = (qty, ext)
         self.picking = f
         self.disk.write(self.path(self.report_name("PICKING")), f)
 
     def write_statistics_block(self):
         s = self.seller_stats
         t = block_texts(s)
-        card = money_text(s.card, MASK7, 10)
-        other = money_text(max(f32(t["total_value"] - s.card), 0.0), MASK7, 10)
+        card = money_field(s.card, MASK7, 10)
+        other = money_field(max(t["total_value"] - s.card, Decimal(0)), MASK7, 10)
         lines = ["-" * 66] + block_lines(t, 44, "-" * 23, 44) + ["=" * 66]
         tenth = overlay(overlay(" " * 79, 8, "Credit Card Sales:" + card), 39,
                         "Cash/Check/Other: " + other)
@@ -773,6 +840,15 @@ class Run:
         t = block_texts(self.customer_stats)
         lines = ["-" * 76] + block_lines(t, 42, "-" * 35, 54) + ["-" * 76, END_LINE]
         self.disk.append(self.path(self.report_name("CUSTOMER")), "".join(l + CRLF for l in lines))
+
+
+def read_whole_line(text, pos):
+    """read_line, except that a line the file stops inside is no line (None),
+    unless it is the end line itself."""
+    line, after = read_line(text, pos)
+    if line is not None and text.find(CRLF, pos) < 0 and line != END_LINE:
+        return None, pos
+    return line, after
 
 
 def read_line(text, pos):
@@ -821,7 +897,12 @@ def main(argv):
     if args.all and args.out_mode == "seller":
         ap.error("--all takes --out-mode designated or per-seller")
     args.out_mode = args.out_mode or ("designated" if args.all else "seller")
-    Run(args).run()
+    run = Run(args)
+    run.run()
+    if run.failures:
+        # As the program: the failing reads were given up, the run went on.
+        print("qvxmodel: read past the end of " + ", ".join(run.failures))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

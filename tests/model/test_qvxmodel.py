@@ -76,8 +76,9 @@ class Numbers(unittest.TestCase):
                  (m.format_mask(f(0.125), m.MASK6), "     0.12"),
                  (m.format_mask(f(-5), m.MASK6), "    -5.00"),
                  (m.format_mask(f(1234567.5), m.MASK6), "%1234567.50"),
-                 (m.money_text(m.add_money(m.add_money(0.0, f(0.1)), f(0.2)), m.MASK6, 9),
-                  "     0.30")]
+                 (m.money_field(m.add_cents(m.add_cents(m.Decimal(0), m.read_amount("0.1")),
+                                            m.read_amount("0.2")), m.MASK6, 9), "     0.30"),
+                 (m.money_field(m.Decimal("12345678.90"), m.MASK7, 10), "%" * 10)]
         for got, want in cases:
             self.assertEqual(got, want)
         for text, want in [("   -12.50", -12.5), ("", 0.0), ("abc", 0.0), ("3.5.1", 3.5),

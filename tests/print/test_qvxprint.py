@@ -27,6 +27,8 @@ TEXT_LEFT = {"letter": 16.2, "a4": 9.0}  # the 80-column area of full pages
 TOP = 36.0                               # half an inch
 LIST_BODY = {"letter": 58, "a4": 62}     # list lines per page below the header
 LABEL_W, LABEL_H, LABEL_GAP, LABEL_INSET = 189.0, 72.0, 9.0, 4.5
+LABEL_TOP, LABEL_LINE = 2.9, 11.0        # six lines in 11/12 in, off the label's edges
+MM = 72 / 25.4
 LABEL_ORIGIN = {"letter": (13.5, 36.0), "a4": ((595.276 - 585) / 2, (841.89 - 720) / 2)}
 
 
@@ -91,7 +93,7 @@ def as_layout(lines, left):
     return out
 
 
-def rebuild(test, words, left, top, pitch, rows):
+def rebuild(test, words, left, top, pitch, rows, line_pitch=LINE):
     """The lines of a text block from the positions of its words. Every word
     must stand on the grid: its left edge on a column, its width its length
     in columns, and its box at the same height in its line's cell as every
@@ -100,8 +102,8 @@ def rebuild(test, words, left, top, pitch, rows):
     heights = []
     for xmin, ymin, xmax, ymax, text in words:
         col = (xmin - left) / pitch
-        row = int(((ymin + ymax) / 2 - top) // LINE)
-        heights.append(((ymin + ymax) / 2 - top) % LINE)
+        row = int(((ymin + ymax) / 2 - top) // line_pitch)
+        heights.append(((ymin + ymax) / 2 - top) % line_pitch)
         test.assertAlmostEqual(col, round(col), delta=0.02, msg=text)
         test.assertAlmostEqual(xmax - xmin, len(text) * pitch, delta=0.05, msg=text)
         test.assertTrue(0 <= row < rows, text)
@@ -204,7 +206,8 @@ class Labels(PrintTest):
                     left = x0 + col * (LABEL_W + LABEL_GAP) + LABEL_INSET
                     words = placed[sheet].pop(place, [])
                     self.assertEqual(
-                        rebuild(self, words, left, y0 + row * LABEL_H, label_pitch(label), 6),
+                        rebuild(self, words, left, y0 + row * LABEL_H + LABEL_TOP, label_pitch(label), 6,
+                                LABEL_LINE),
                         [line.rstrip() for line in label], "label %d" % (n + 1))
                 self.assertEqual([p for p in placed if p], [], "words where no label is")
 
@@ -215,12 +218,44 @@ class Labels(PrintTest):
         pdf = self.make_pdf(report, "--one-per-page")
         self.assertEqual(pdfinfo(pdf), (len(labels), {(LABEL_W, LABEL_H)}))
         for n, (label, words) in enumerate(zip(labels, words_by_page(pdf))):
-            self.assertEqual(rebuild(self, words, LABEL_INSET, 0, label_pitch(label), 6),
+            self.assertEqual(rebuild(self, words, LABEL_INSET, LABEL_TOP, label_pitch(label), 6, LABEL_LINE),
                              [line.rstrip() for line in label], "label %d" % (n + 1))
         self.assertTrue(any(label_pitch(label) < PITCH for label in labels))
         for label, page in zip(labels, layout_pages(pdf)):
             if label_pitch(label) == PITCH:
                 self.assertEqual(page, as_layout(label, LABEL_INSET))
+
+    def test_a_millimetre_of_paper_feed_keeps_every_line_on_its_label(self):
+        # Capitals on line 1, descenders on line 6: no ink within 1 mm of a
+        # label's top or bottom edge, on either paper, and the text of the
+        # whole sheet comes back side by side.
+        label = ["\u00c7ABCDEFGHIJKLMNOPQRSTUVW", "12 ELM STREET", "care of", "", "APT 5",
+                 "gjpqy, Springfield; IL"]
+        report = self.write_report("FEED.LBL", ("\r\n".join(label * 30) + "\r\n").encode("cp437"))
+        dpi = 288
+        for paper in ("letter", "a4"):
+            with self.subTest(paper=paper):
+                pdf = self.make_pdf(report, "--paper", paper)
+                prefix = os.path.join(self.tmp, "feed-" + paper)
+                subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-singlefile", pdf, prefix],
+                               check=True, timeout=60)
+                with open(prefix + ".pgm", "rb") as f:
+                    magic, size, depth, pixels = f.read().split(b"\n", 3)
+                width, height = map(int, size.split())
+                inked = [min(pixels[y * width:(y + 1) * width]) < 160 for y in range(height)]
+                top = LABEL_ORIGIN[paper][1]
+                for row in range(10):
+                    edge = top + row * LABEL_H
+                    for at in (edge, edge + LABEL_H):
+                        band = range(int((at - MM) * dpi / 72), int((at + MM) * dpi / 72) + 1)
+                        self.assertFalse(any(inked[y] for y in band), "ink within 1 mm of %.1f pt" % at)
+                    inside = range(int(edge * dpi / 72), int((edge + LABEL_H) * dpi / 72))
+                    self.assertTrue(any(inked[y] for y in inside), "row %d is empty" % row)
+                page = layout_pages(pdf)[0]
+                left = 2 if paper == "letter" else 1
+                self.assertEqual([p.split() for p in page[:6]], [line.split() * 3 for line in label])
+                self.assertEqual({len(p) - len(p.lstrip()) for p in page if p}, {left})
+                self.assertEqual(page[6:12], page[:6])
 
     def test_a_line_wider_than_a_label_is_condensed_and_one_past_any_label_cut(self):
         name = b"A" * 30
@@ -231,7 +266,7 @@ class Labels(PrintTest):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("1 label has a line too long for the label (54 characters) and cut", r.stderr)
         words = words_by_page(pdf)[0]
-        self.assertEqual(rebuild(self, words, LABEL_INSET, 0, 180 / 54, 6),
+        self.assertEqual(rebuild(self, words, LABEL_INSET, LABEL_TOP, 180 / 54, 6, LABEL_LINE),
                          ["A" * 30, "B" * 54, "", "", "", "X"])
         self.assertLessEqual(max(w[2] for w in words), LABEL_W - LABEL_INSET + 0.05)
 
@@ -334,33 +369,51 @@ class Refusals(PrintTest):
 
 
 class Printer(PrintTest):
-    def spooler(self, script):
+    def spooler(self, script, lpoptions=None):
         bin_dir = tempfile.mkdtemp(dir=self.tmp)
-        with open(os.path.join(bin_dir, "lp"), "w") as f:
-            f.write("#!/bin/sh\n" + script)
-        os.chmod(os.path.join(bin_dir, "lp"), 0o755)
+        tools = {"lp": script}
+        # The spooler's answer to "lpoptions [-p NAME]" and "lpoptions [-p NAME] -l".
+        tools["lpoptions"] = lpoptions or 'echo "lpoptions: No printers." >&2\n'
+        for name, text in tools.items():
+            with open(os.path.join(bin_dir, name), "w") as f:
+                f.write("#!/bin/sh\n" + text)
+            os.chmod(os.path.join(bin_dir, name), 0o755)
         return dict(os.environ, PATH=bin_dir + ":/usr/bin:/bin", TMPDIR=bin_dir)
 
-    def test_the_pdf_goes_to_lp(self):
+    def test_the_pdf_goes_to_lp_with_its_paper_and_no_scaling(self):
         log = os.path.join(self.tmp, "lp.log")
-        # The fake spooler notes its arguments and checks that it got a PDF.
-        env = self.spooler('for a; do echo "$a"; done > %s\n'
-                           'for a; do f="$a"; done; head -c 5 "$f" >> %s\n'
-                           'echo "request id is office-7 (1 file(s))"\n' % (log, log))
-        report = os.path.join(SMALL, "SHOP.ORD")
-        for args, lp_args in [(["--printer", "OFFICE", report], ["-d", "OFFICE", "-t", "SHOP.ORD", "--"]),
-                              (["--printer", report], ["-t", "SHOP.ORD", "--"]),
-                              ([report, "--printer=-odd name"], ["-d", "-odd name", "-t", "SHOP.ORD", "--"])]:
-            with self.subTest(args=args):
+        # The fake spooler notes its arguments and keeps a copy of the PDF.
+        script = ('for a; do echo "$a"; done > %s\n'
+                  'for a; do f="$a"; done; cp "$f" %s.pdf\n'
+                  'echo "request id is office-7 (1 file(s))"\n' % (log, log))
+        a4_queue = ('case "$*" in *-l) echo "PageSize/Media Size: Letter Legal *A4 A5"\n'
+                    '  echo "Resolution/Resolution: *300dpi";;\n'
+                    '  *) echo "copies=1 device-uri=cups-pdf:/ printer-info=OFFICE";; esac\n')
+        user_letter = 'case "$*" in *-l) echo "PageSize/Media Size: *A4 Letter";; *) echo "media=na_letter_8.5x11in";; esac\n'
+        report, labels = os.path.join(SMALL, "SHOP.ORD"), os.path.join(SMALL, "SHOP.LBL")
+        scaling = ["-o", "print-scaling=none"]
+        for args, queue, lp_args, size in [
+                (["--printer", "OFFICE", report], None,
+                 ["-d", "OFFICE", "-o", "media=letter"] + scaling + ["-t", "SHOP.ORD", "--"], "letter"),
+                (["--printer", report], a4_queue, ["-o", "media=a4"] + scaling + ["-t", "SHOP.ORD", "--"], "a4"),
+                ([report, "--printer=-odd name", "--paper", "letter"], a4_queue,
+                 ["-d", "-odd name", "-o", "media=letter"] + scaling + ["-t", "SHOP.ORD", "--"], "letter"),
+                (["--printer", labels], user_letter, ["-o", "media=letter"] + scaling + ["-t", "SHOP.LBL", "--"],
+                 "letter"),
+                (["--printer", "LABELS", labels, "--one-per-page"], a4_queue,
+                 ["-d", "LABELS", "-o", "media=Custom.2.625x1in"] + scaling + ["-t", "SHOP.LBL", "--"], None)]:
+            with self.subTest(args=args, queue=bool(queue)):
+                env = self.spooler(script, queue)
                 r = run(args, env=env, cwd=self.tmp)
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertIn("request id is office-7", r.stdout)
                 said = open(log).read().split("\n")
                 self.assertEqual(said[:len(lp_args)], lp_args)
-                self.assertEqual(said[len(lp_args) + 1], "%PDF-")
+                _, sizes = pdfinfo(log + ".pdf")
+                self.assertEqual(sizes, {PAPERS[size] if size else (LABEL_W, LABEL_H)})
                 # Without -o the PDF is not kept.
                 self.assertFalse(os.path.exists(said[len(lp_args)]))
-                self.assertFalse(os.path.exists(os.path.join(self.tmp, "SHOP.ORD.pdf")))
+                self.assertFalse(os.path.exists(os.path.join(self.tmp, os.path.basename(args[-1]) + ".pdf")))
 
     def test_the_spoolers_refusal_is_told_and_a_missing_spooler_named(self):
         env = self.spooler('echo "lp: Error - No default destination." >&2\nexit 1\n')

@@ -121,12 +121,13 @@ PdfCanvas::~PdfCanvas() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
-void PdfCanvas::set_pitch(double pitch) {
-    if (pitch == pitch_) return;
+void PdfCanvas::set_pitch(double pitch, double line_pitch) {
+    if (pitch == pitch_ && line_pitch == line_pitch_) return;
     flush_glyphs();
     pitch_ = pitch;
+    line_pitch_ = line_pitch;
     cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, font_.size() * pitch / kColumnPitch, font_.size());
+    cairo_matrix_init_scale(&m, font_.size() * pitch / kColumnPitch, font_.size() * line_pitch / kLinePitch);
     cairo_set_font_matrix(cr_, &m);
 }
 
@@ -142,8 +143,9 @@ void PdfCanvas::add_glyph(unsigned long index, double x, double baseline, const 
     utf8_.append(utf8, static_cast<size_t>(len));
 }
 
-void PdfCanvas::text(double x, double baseline, std::string_view cp437, double pitch) {
-    set_pitch(pitch);
+void PdfCanvas::text(double x, double baseline, std::string_view cp437, double pitch,
+                     double line_pitch) {
+    set_pitch(pitch, line_pitch);
     for (size_t i = 0; i < cp437.size(); ++i) {
         const PrintFont::Glyph& g = font_.glyph(static_cast<uint8_t>(cp437[i]));
         if (!g.blank) add_glyph(g.index, x + pitch * static_cast<double>(i), baseline, g.utf8, g.utf8_len);

@@ -71,8 +71,10 @@ public:
     void begin_page(double width, double height);
     // Code page 437 text with its first character's left edge at x and its
     // baseline at y, one character per pitch; a pitch below kColumnPitch
-    // condenses the glyphs (same height, narrower). Blanks are not drawn.
-    void text(double x, double baseline, std::string_view cp437, double pitch = kColumnPitch);
+    // condenses the glyphs (same height, narrower), a line pitch below
+    // kLinePitch makes them lower in proportion. Blanks are not drawn.
+    void text(double x, double baseline, std::string_view cp437, double pitch = kColumnPitch,
+              double line_pitch = kLinePitch);
     // Unicode text at kColumnPitch in grey (the running header of lists).
     void header_text(double x, double baseline, std::u32string_view text);
     // A thin grey rule from x0 to x1 at y.
@@ -86,7 +88,7 @@ public:
     bool failed() const { return write_errno_ != 0; }
 
 private:
-    void set_pitch(double pitch);
+    void set_pitch(double pitch, double line_pitch = kLinePitch);
     void add_glyph(unsigned long index, double x, double baseline, const char* utf8, int len);
     void flush_glyphs();
     static cairo_status_t write_out(void* self, const unsigned char* data, unsigned int length);
@@ -98,7 +100,7 @@ private:
     cairo_t* cr_ = nullptr;
     std::vector<unsigned char> out_;
     int write_errno_ = 0;
-    double pitch_ = 0;
+    double pitch_ = 0, line_pitch_ = 0;
     int pages_ = 0;
     bool finished_ = false;
     // Glyphs gathered for one cairo call (same pitch and colour).

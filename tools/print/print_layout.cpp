@@ -117,9 +117,14 @@ private:
             pitch = (kLabelWidth - 2 * kLabelInset) / static_cast<double>(widest);
             ++notes_->condensed_labels;
         }
+        // On letter the text's left edge falls on a half column (1/4 in); a
+        // hair to the left of it, so that pdftotext -fixed 7.2 gives every
+        // label of the sheet back at the same column.
+        const double left = x + kLabelInset - 0.001;
         for (int j = 0; j < count; ++j) {
-            std::string_view line = lines[j];
-            canvas_.text(x + kLabelInset, baseline(y, j), line.substr(0, kLabelMaxColumns), pitch);
+            const double base = y + kLabelTextTop + (j + kBaselineDrop / kLinePitch) * kLabelLinePitch;
+            canvas_.text(left, base, std::string_view(lines[j]).substr(0, kLabelMaxColumns), pitch,
+                         kLabelLinePitch);
         }
     }
 

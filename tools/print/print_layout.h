@@ -31,8 +31,16 @@ constexpr int kLabelsPerSheet = kLabelColumns * kLabelRows;
 constexpr double kLabelWidth = 2.625 * kPointsPerInch;   // 2 5/8 in
 constexpr double kLabelHeight = 1.0 * kPointsPerInch;    // six lines
 constexpr double kLabelGap = 0.125 * kPointsPerInch;     // between columns
-constexpr double kLabelInset = 0.0625 * kPointsPerInch;  // text inside the label's edges
+constexpr double kLabelInset = 0.0625 * kPointsPerInch;  // text inside the label's side edges
+// The six lines of a label stand in 11/12 in, the glyphs lower in
+// proportion, placed so that the capitals of line 1 and the descenders of
+// line 6 keep the same distance (over 1 mm) from the label's edges: a sheet
+// fed a millimetre off still prints every line on its label.
+constexpr double kLabelLinePitch = 11.0 / 12 * kPointsPerInch / kLabelLines;
+constexpr double kLabelTextTop = 2.9;  // points from the label's top to line 1's cell
 constexpr double kPageMargin = 0.5 * kPointsPerInch;     // top and bottom of full pages
+// The spooler's name of the label's size, for one label per page.
+constexpr const char* kLabelMedia = "Custom.2.625x1in";
 // A label line no longer than this is printed at 10 characters per inch.
 constexpr int kLabelFitColumns = 25;
 // The longest line the labels writer makes (ship-to line 6 and both codes).

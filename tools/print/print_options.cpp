@@ -2,7 +2,6 @@
 #include "print_options.h"
 
 #include <cstdlib>
-#include <string_view>
 #include <vector>
 
 namespace qvx::print {
@@ -19,27 +18,25 @@ inch, 6 lines per inch, the report's own code page 437 characters.
                                  lists, on pages with a running header
   -o, --output FILE   the PDF to write (default: REPORT's file name + .pdf,
                       in the current directory)
-  --paper letter|a4   paper size (default letter)
+  --paper letter|a4   paper size (default letter; with --printer the printer's
+                      default paper, letter when the spooler tells none)
   --one-per-page      labels: one label per page, 2 5/8 x 1 in (a label printer)
   --start-label N     labels: start at position N (1-30, across then down) of
                       the first sheet, to use up a sheet already started
   --printer [NAME]    hand the PDF to the print spooler (lp), to printer NAME
-                      or to the default printer; without -o no PDF is kept
+                      or to the default printer, telling it the paper and
+                      not to scale the pages; without -o no PDF is kept
   -h, --help          this text
+  --version           the version
+
+A value may also follow its option with "=" (--paper=a4); "--" ends the
+options. The manual page (man qvxprint) tells more.
 
 Exit status: 0 done, 1 failed (an empty report, a file that could not be
 read or written, the spooler refused), 2 bad command line or not a report.
 )";
 
 namespace {
-
-bool value_of(std::string_view arg, std::string_view name, std::string* value) {
-    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
-        *value = std::string(arg.substr(name.size() + 1));
-        return true;
-    }
-    return false;
-}
 
 bool set_paper(std::string value, PrintOptions* o, std::string* error) {
     for (char& c : value)
@@ -50,6 +47,7 @@ bool set_paper(std::string value, PrintOptions* o, std::string* error) {
         *error = "--paper takes letter or a4";
         return false;
     }
+    o->paper_given = true;
     return true;
 }
 
@@ -67,64 +65,49 @@ bool set_first_label(const std::string& value, PrintOptions* o, std::string* err
 
 }  // namespace
 
-bool parse_options(int argc, char** argv, PrintOptions* o, std::string* error) {
+const OptionSpec kPrintOptions[kPrintOptionCount] = {
+    {"output", 'o', OptionValue::Required},      {"paper", 0, OptionValue::Required},
+    {"one-per-page", 0},                         {"start-label", 0, OptionValue::Required},
+    {"printer", 0, OptionValue::Optional},
+};
+
+bool parse_options(const CommandLine& line, PrintOptions* o, std::string* error) {
     std::vector<std::string> reports;
     int printer_guess = -1;  // "--printer WORD": WORD may be the report instead
-    bool only_names = false;
+    int printer_word = -1;   // where a --printer without a name stood
     bool output_given = false;
-    auto need = [&](int& i, const char* name, std::string* value) {
-        if (i + 1 >= argc) {
-            *error = std::string(name) + " needs a value";
-            return false;
-        }
-        *value = argv[++i];
-        return true;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        std::string value;
-        if (only_names || arg == "-" || arg.empty() || arg[0] != '-') {
-            reports.emplace_back(arg);
-        } else if (arg == "--") {
-            only_names = true;
-        } else if (arg == "-h" || arg == "--help") {
-            o->help = true;
-        } else if (arg == "-o" || arg == "--output") {
-            if (!need(i, "-o", &o->output)) return false;
-            output_given = true;
-        } else if (value_of(arg, "--output", &o->output)) {
-            output_given = true;
-        } else if (arg.size() > 2 && arg.substr(0, 2) == "-o") {
-            o->output = std::string(arg.substr(2));
-            output_given = true;
-        } else if (arg == "--paper") {
-            if (!need(i, "--paper", &value) || !set_paper(value, o, error)) return false;
-        } else if (value_of(arg, "--paper", &value)) {
-            if (!set_paper(value, o, error)) return false;
-        } else if (arg == "--one-per-page") {
-            o->layout.one_label_per_page = true;
-        } else if (arg == "--start-label") {
-            if (!need(i, "--start-label", &value) || !set_first_label(value, o, error)) return false;
-        } else if (value_of(arg, "--start-label", &value)) {
-            if (!set_first_label(value, o, error)) return false;
-        } else if (arg == "--printer") {
-            o->to_printer = true;
-            if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '\0') {
+    for (const CommandItem& item : line.items) {
+        switch (item.option) {
+        case CommandItem::kOperand:
+            if (printer_word >= 0 && item.argv_index == printer_word + 1)
                 printer_guess = static_cast<int>(reports.size());
-                reports.emplace_back(argv[++i]);
-            }
-        } else if (value_of(arg, "--printer", &o->printer)) {
+            reports.push_back(item.value);
+            break;
+        case kOutputOption:
+            o->output = item.value;
+            output_given = true;
+            break;
+        case kPaperOption:
+            if (!set_paper(item.value, o, error)) return false;
+            break;
+        case kOnePerPageOption:
+            o->layout.one_label_per_page = true;
+            break;
+        case kStartLabelOption:
+            if (!set_first_label(item.value, o, error)) return false;
+            break;
+        case kPrinterOption:
             o->to_printer = true;
-            if (o->printer.empty()) {
+            printer_word = -1;
+            if (!item.has_value) {
+                printer_word = item.argv_index;
+            } else if ((o->printer = item.value).empty()) {
                 *error = "--printer= needs a printer name";
                 return false;
             }
-        } else {
-            *error = "unknown option " + std::string(arg);
-            return false;
+            break;
         }
     }
-    if (o->help) return true;
     // "--printer NAME REPORT": NAME is the printer; "--printer REPORT": the
     // default printer.
     if (printer_guess >= 0 && reports.size() > 1) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "core/command_line.h"
 #include "print_layout.h"
 
 namespace qvx::print {
@@ -12,13 +13,18 @@ struct PrintOptions {
     std::string report;
     std::string output;        // empty: the report's name + ".pdf" here
     LayoutOptions layout;
+    bool paper_given = false;  // --paper: else letter, or the printer's default
     bool first_label_given = false;
     bool to_printer = false;
     std::string printer;       // empty: the default printer
-    bool help = false;
 };
 
-// False with *error set for a command line that cannot be followed.
-bool parse_options(int argc, char** argv, PrintOptions* options, std::string* error);
+// The options qvxprint takes, in the order of the enum.
+enum PrintOption { kOutputOption, kPaperOption, kOnePerPageOption, kStartLabelOption, kPrinterOption, kPrintOptionCount };
+extern const OptionSpec kPrintOptions[kPrintOptionCount];
+
+// The parsed command line as print options; false with *error set for one
+// that cannot be followed.
+bool parse_options(const CommandLine& line, PrintOptions* options, std::string* error);
 
 }  // namespace qvx::print

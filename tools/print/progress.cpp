@@ -25,8 +25,12 @@ void Progress::update(uint64_t done) {
     shown_ = true;
 }
 
+// On a terminal the line is cleared, so the final message stands alone.
 void Progress::done() {
-    if (shown_ && tty_) std::fputs("\n", stderr);
+    if (shown_ && tty_) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
     shown_ = false;
 }
 

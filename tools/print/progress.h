@@ -1,6 +1,6 @@
 // The progress line on standard error: shown once a print has run for a
 // second, refreshed a few times a second on a terminal (a line every few
-// seconds otherwise), and closed when the print is done.
+// seconds otherwise), and cleared from the terminal when the print is done.
 #pragma once
 #include <chrono>
 #include <cstdint>

@@ -169,7 +169,16 @@ bool write_pdf(const PrintOptions& o, ReportKind kind, const PrintFont& font, Re
     return true;
 }
 
-int run(const PrintOptions& o) {
+// With --printer and no --paper the pages are laid out for the printer's
+// default paper; the spooler is always told the paper (the label's size
+// for one label per page), so its own default and fit rules do not move
+// the print.
+std::string printer_media(PrintOptions* o) {
+    if (!o->paper_given) o->layout.paper = default_paper(o->printer) == "a4" ? &kA4 : &kLetter;
+    return o->layout.one_label_per_page ? kLabelMedia : o->layout.paper->name;
+}
+
+int run(PrintOptions o) {
     const std::string name = shown(base_name(o.report));
     const auto kind = report_kind(o.report);
     if (!kind)
@@ -187,10 +196,11 @@ int run(const PrintOptions& o) {
         return fail("cannot read " + shown(o.report) + ": " + error);
     if (lines == 0) return fail(name + " is empty: there is nothing to print, no PDF was made");
 
-    std::string lp;
+    std::string lp, media;
     if (o.to_printer && (lp = find_lp()).empty())
         return fail("cannot print: there is no print spooler here (the lp command is missing; "
                     "it comes with the Debian package cups-client)");
+    if (o.to_printer) media = printer_media(&o);
 
     std::string target = o.output;
     if (target.empty() && !o.to_printer) target = base_name(o.report) + ".pdf";
@@ -225,7 +235,7 @@ int run(const PrintOptions& o) {
     if (!o.to_printer) return kExitDone;
 
     std::string said;
-    const bool printed = spool(lp, o.printer, base_name(o.report), pdf, &said);
+    const bool printed = spool(lp, o.printer, base_name(o.report), media, pdf, &said);
     if (target.empty()) drop_partial();
     if (!printed)
         return fail("the print spooler did not take " + name + (said.empty() ? "" : ": " + shown(said)));
@@ -238,17 +248,10 @@ int run(const PrintOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const qvx::CommandLine line = qvx::parse_command_line(argc, argv, kPrintOptions);
+    if (int answered = qvx::answer_command_line(line, "qvxprint", kUsage); answered >= 0) return answered;
     PrintOptions options;
     std::string error;
-    if (!parse_options(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "qvxprint: %s\n%s", error.c_str(),
-                     "Usage: qvxprint REPORT [-o FILE.pdf] [--paper letter|a4] [--printer [NAME]]"
-                     " (--help tells more)\n");
-        return kExitUsage;
-    }
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return kExitDone;
-    }
+    if (!parse_options(line, &options, &error)) return qvx::usage_error("qvxprint", error);
     return run(options);
 }

@@ -1,0 +1,157 @@
+// Reading amounts exactly, sums in cents and the money mask texts.
+#include "core/money.h"
+
+#include <cstring>
+#include <limits>
+
+namespace qvx {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+constexpr int64_t kMost = std::numeric_limits<int64_t>::max(), kLeast = std::numeric_limits<int64_t>::min();
+
+constexpr int64_t pow10(int k) {
+    int64_t p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+}
+
+int64_t clamp(Wide v) { return v > kMost ? kMost : v < kLeast ? kLeast : static_cast<int64_t>(v); }
+
+// v / d rounded to the nearest whole number, a tie to the even one (d > 0).
+Wide divide_to_even(Wide v, Wide d) {
+    Wide q = v / d, r = v % d;
+    Wide twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && (q & 1))) q += v < 0 ? -1 : 1;
+    return q;
+}
+
+// The digits of |c| with two decimals and the sign, written backwards from
+// end; returns the first character.
+char* money_digits(char* end, int64_t c) {
+    uint64_t u = c < 0 ? 0 - static_cast<uint64_t>(c) : static_cast<uint64_t>(c);
+    char* p = end;
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (c < 0) *--p = '-';
+    return p;
+}
+
+}  // namespace
+
+Amount read_amount(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    bool point = false, digits = false, saturated = false;
+    int whole = 0, kept = 0;  // significant digits of the whole part, and kept in all
+    Amount a;
+    for (; i < n; ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            int d = c - '0';
+            if (!point) {
+                if (whole == 0 && d == 0) continue;  // leading zeros
+                if (++whole > kAmountWholeDigits) saturated = true;
+                if (!saturated) a.units = a.units * 10 + d;
+                ++kept;
+            } else if (!saturated && a.scale < kAmountScale && kept < 18) {
+                a.units = a.units * 10 + d;
+                ++a.scale;
+                if (a.units) ++kept;
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return {};
+    if (saturated) a = {pow10(kAmountWholeDigits) - 1, 0};
+    if (neg) a.units = -a.units;
+    return a;
+}
+
+Amount read_amount_field(std::string_view s) {
+    size_t from = 0, to = s.size();
+    while (from < to && s[from] == ' ') ++from;
+    while (to > from && s[to - 1] == ' ') --to;
+    return read_amount(s.substr(from, to - from));
+}
+
+Money operator+(Money a, Money b) { return {clamp(static_cast<Wide>(a.cents) + b.cents)}; }
+Money operator-(Money a, Money b) { return {clamp(static_cast<Wide>(a.cents) - b.cents)}; }
+
+Money to_money(Amount a) {
+    if (a.scale <= 2) return {clamp(static_cast<Wide>(a.units) * pow10(2 - a.scale))};
+    return {clamp(divide_to_even(a.units, pow10(a.scale - 2)))};
+}
+
+void add_money(Money& s, Amount x) {
+    if (x.scale <= 2) {
+        s = s + to_money(x);
+        return;
+    }
+    int64_t d = pow10(x.scale - 2);
+    s.cents = clamp(divide_to_even(static_cast<Wide>(s.cents) * d + x.units, d));
+}
+
+void ExactSum::add(Amount a) { units_ += static_cast<Wide>(a.units) * pow10(kAmountScale - a.scale); }
+
+Money ExactSum::rounded() const { return {clamp(divide_to_even(units_, pow10(kAmountScale - 2)))}; }
+
+Money ExactSum::rounded_minus_from(Money t) const {
+    constexpr int64_t d = pow10(kAmountScale - 2);
+    return {clamp(divide_to_even(static_cast<Wide>(t.cents) * d - units_, d))};
+}
+
+Text mask_text(Money m, size_t mask_width) {
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = money_digits(end, m.cents);
+    size_t len = static_cast<size_t>(end - p);
+    if (len > mask_width) return "%" + Text(p, len);
+    return Text(mask_width - len, ' ') + Text(p, len);
+}
+
+void put_money_field(char* dst, Money m, size_t mask_width, size_t n) {
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = money_digits(end, m.cents);
+    if (static_cast<size_t>(end - p) > mask_width) *--p = '%';
+    put_fitted(dst, std::string_view(p, static_cast<size_t>(end - p)), n);
+}
+
+Text money_field(Money m, size_t mask_width, size_t n) {
+    Text t(n, ' ');
+    put_money_field(t.data(), m, mask_width, n);
+    return t;
+}
+
+void put_fitted(char* dst, std::string_view text, size_t n) {
+    if (text.size() > n) {
+        std::memset(dst, '%', n);
+        return;
+    }
+    std::memset(dst, ' ', n - text.size());
+    if (!text.empty()) std::memcpy(dst + (n - text.size()), text.data(), text.size());
+}
+
+Text fit_field(std::string_view text, size_t n) {
+    Text t(n, ' ');
+    put_fitted(t.data(), text, n);
+    return t;
+}
+
+}  // namespace qvx

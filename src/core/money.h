@@ -1,0 +1,70 @@
+// Exact money: amounts read from their texts digit for digit, sums kept in
+// whole cents, and the mask texts the reports print them with. A sum is exact
+// at any size; only reading more than two decimals rounds, to even.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace qvx {
+
+// An amount as its text holds it: units / 10^scale, exactly.
+struct Amount {
+    int64_t units = 0;
+    int scale = 0;  // 0 to kAmountScale
+};
+inline constexpr int kAmountScale = 9;        // decimals read; further ones are dropped
+inline constexpr int kAmountWholeDigits = 15; // a longer whole part reads as fifteen nines
+
+// The reading rule of numbers, exactly: leading blanks, an optional sign,
+// digits and at most one point, up to the first other character; no digits
+// reads as 0.
+Amount read_amount(std::string_view s);
+// A stored field: leading and trailing blanks removed, then read_amount.
+Amount read_amount_field(std::string_view s);
+
+// A whole number of cents. Sums stop at the largest value instead of
+// wrapping, far beyond any figure a file can hold.
+struct Money {
+    int64_t cents = 0;
+    friend bool operator==(Money, Money) = default;
+};
+Money operator+(Money a, Money b);
+Money operator-(Money a, Money b);
+inline Money cents(int64_t c) { return Money{c}; }
+
+// The amount rounded to cents, half to even.
+Money to_money(Amount a);
+// A money sum: s + x rounded to cents, half to even, exactly.
+void add_money(Money& s, Amount x);
+
+// A sum that is not rounded (the card sales): amounts added exactly.
+class ExactSum {
+public:
+    void add(Amount a);
+    Money rounded() const;                 // to cents, half to even
+    Money rounded_minus_from(Money t) const;  // t minus the sum, to cents, half to even
+
+private:
+    __extension__ __int128 units_ = 0;  // 10^-kAmountScale
+};
+
+// The mask text of a money mask of mask_width characters ("######.##" is 9):
+// the digits with two decimals, right-aligned in the mask's width; a value
+// too wide for it is printed whole with a leading "%".
+Text mask_text(Money m, size_t mask_width);
+// As the reports show an amount: the mask text without its leading blanks,
+// right-aligned in the n characters of its field. A text wider than its field
+// fills it with the overflow mark "%" (no digit left in it), so a figure that
+// does not fit never shows as another number.
+Text money_field(Money m, size_t mask_width, size_t n);
+// The same n characters written at dst.
+void put_money_field(char* dst, Money m, size_t mask_width, size_t n);
+
+// A figure's text right-aligned in n characters, or n overflow marks when
+// it is wider than n.
+Text fit_field(std::string_view text, size_t n);
+void put_fitted(char* dst, std::string_view text, size_t n);
+
+}  // namespace qvx
