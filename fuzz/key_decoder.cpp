@@ -17,9 +17,13 @@ bool well_formed(const std::string& key) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void decode_all(const uint8_t* data, size_t size, bool keys_reported) {
     fuzz::Input in(data, size);
-    KeyDecoder decoder;
+    KeyDecoderMode mode;
+    mode.keys_reported = keys_reported;
+    KeyDecoder decoder(mode);
     int64_t now = 0;
     size_t fed = 0, keys = 0;
     auto drain = [&] {
@@ -41,5 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     now += 10000;
     drain();
     if (!decoder.empty() || decoder.pending_ms(now) != -1) fuzz::fail("bytes are still waiting");
+}
+
+}  // namespace
+
+// Both ways of reading Esc: Alt inferred from timing, and keys reported by
+// the terminal itself.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    decode_all(data, size, false);
+    decode_all(data, size, true);
     return 0;
 }

@@ -211,3 +211,14 @@ TEST_F(FilePicker, BrowseAtTheRoot) {
     EXPECT_EQ(pick_file(app, "*", 2), "ONE.TXT");  // no parent entry at the root
     EXPECT_EQ(row_text(seen[0].screen, 24).substr(1, 8), "(1 file)");
 }
+
+TEST_F(FilePicker, LoadingMessageIsOnTheTerminalBeforeTheDirectoryIsRead) {
+    files({"A.SLR"});
+    Text shown_at_list;
+    fp.fs.before_call = [&] {
+        if (shown_at_list.empty()) shown_at_list = row_text(fp.display.shown, 24);
+    };
+    script({"\t"});
+    pick_file(app, "SLR", 0);
+    EXPECT_EQ(shown_at_list.substr(1, 31), "Loading applicable Filenames...");
+}

@@ -129,3 +129,32 @@ TEST_F(FileViewer, DirectoryIsPutBackAfterBrowsing) {
     EXPECT_EQ(text(4, 5), pad("one line", 76));
     EXPECT_EQ(fp.fs.current_dir(), saved);
 }
+
+TEST_F(FileViewer, LongLineWithoutEndKeepsTheClockAndTheKeysAlive) {
+    // 5 MiB without a line end: while the rest of the line is skipped the
+    // clock is shown going on, and a key typed meanwhile answers the prompt.
+    fp.dir.write("F.TXT", Text(5 << 20, 'x'));
+    int busy_polls = 0;
+    Text clock_while_busy;
+    std::vector<std::string> keys = {Right, "\r"};
+    size_t i = 0;
+    bool reading = false;
+    fp.keyboard.on_idle = [&] {
+        if (i < keys.size()) {
+            fp.keyboard.keys.push_back(keys[i++]);
+            reading = i == keys.size();
+            return;
+        }
+        if (!reading) return;
+        if (++busy_polls == 1) {
+            fp.clock.time_text = "13:05:10";
+            fp.keyboard.keys.push_back("N");  // typed while the line is skipped
+        } else if (busy_polls == 2) {
+            clock_while_busy = row_text(fp.display.shown, 2).substr(68, 7);
+        }
+    };
+    view_file(app);
+    EXPECT_GE(busy_polls, 2);
+    EXPECT_EQ(clock_while_busy, "1:05:10");
+    EXPECT_TRUE(fp.keyboard.keys.empty());  // the N answered the prompt
+}

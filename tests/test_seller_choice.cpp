@@ -148,3 +148,37 @@ TEST(SellerChoice, ChosenSellerFileGoneTakesTheFirstSellerWhole) {
     EXPECT_EQ(trim_right(all.app.settings.header.name), "BAYSIDE SELLER");
     EXPECT_EQ(trim_right(all.app.settings.output_dir), "OUTPUT.DIR");
 }
+
+TEST(SellerChoice, OddSessionSellersAreMissingQuietlyEverywhere) {
+    // Names from the session file that DOS could not hold: no all-sellers run,
+    // no failure shown after VIEW or the shell; there, as for a seller file
+    // that has gone, the first seller is taken.
+    const Text q = "\"";
+    const Text logon = q + "JS01" + q + "  " + q + pad("JANE", 24) + q + "  " + q + blanks(10) + q +
+                       "  " + q + blanks(10) + q + "  " + q + blanks(8) + q;
+    const Text names[] = {"NOPE\\ACME.SLR", "C:\\QVX\\ACME.SLR", Text("AC\0ME.SLR", 9), "*.SLR",
+                          "?CME.SLR", "ACMEACMEA.SLR", "ACME.SLRX", "ACME\x01.SLR"};
+    for (const Text& name : names) {
+        for (const char* way : {"VIEW", "shell"}) {
+            Choice c;
+            c.fp.dir.write("RPRTSLOG.TMP", logon + "\r\n" + name + "\r\n01-02-1994\r\n08:30:00\r\n");
+            read_session_file(c.app);
+            ASSERT_EQ(c.app.settings.current_seller_file, name);
+            EXPECT_NE(c.app.settings.seller_spec.substr(0, 1), "*") << name;
+            run_start(c.app);
+            for (const char* other : {"BAYSIDE", "CEDAR"})
+                for (const char* dir : {"OUTPUT.DIR", "DEFAULT.DIR", "ACME.DIR"})
+                    EXPECT_FALSE(c.fp.dir.exists(std::string(dir) + "/" + other + ".LBL")) << name;
+            const int passes = c.app.errors.passes;
+            if (std::string(way) == "VIEW") {
+                c.keys({"\t"});
+                view_file(c.app);
+            } else {
+                c.keys({"\r"});
+                dos_or_exit(c.app);
+            }
+            EXPECT_EQ(c.app.errors.passes, passes) << name << " after " << way;
+            EXPECT_EQ(c.app.settings.current_seller_file, "ACME.SLR    ") << name << " after " << way;
+        }
+    }
+}

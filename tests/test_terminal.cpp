@@ -2,6 +2,8 @@
 // attributes -> terminal colours, the too-small request, the clock texts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -178,4 +180,77 @@ TEST(TerminalSession, OnlyXtermsAreAskedToSendEscForAlt) {
     for (const char* t : {"xterm", "xterm-256color", "xterm-direct"}) EXPECT_TRUE(asks_alt_sends_esc(t)) << t;
     for (const char* t : {"st-256color", "rxvt-unicode-256color", "screen", "tmux-256color", "linux", ""})
         EXPECT_FALSE(asks_alt_sends_esc(t)) << t;
+}
+
+TEST(SystemClock, WakingAtTheTickReadsTheNewSecond) {
+    // The wait for the next second and the time shown come from one clock:
+    // right after the wake-up the time already shows the second just begun.
+    SystemClock clock;
+    for (int i = 0; i < 2; ++i) {
+        const std::string before = clock.time();
+        usleep(static_cast<useconds_t>(clock.ms_to_next_second()) * 1000);
+        const std::string after = clock.time();
+        EXPECT_NE(after, before) << "woke at " << after << " still in the second it waited in";
+    }
+}
+
+TEST(Cp437, HostNamesShowAsTheirCharacters) {
+    struct Case { std::string utf8; std::string shown; } cases[] = {
+        {"/home/caf\xC3\xA9", "/home/caf\x82"},       // é
+        {"/M\xC3\xBCnchen/\xC3\x85se", "/M\x81nchen/\x8F" "se"},  // ü Å
+        {"/\xC5\x81\xC3\xB3" "d\xC5\xBA", "/L\xA2" "dz"},  // Ł ó d ź: the plain letter where code page 437 has none
+        {"/\xC3\x98re", "/Ore"}, {"/\xE2\x82\xAC", "/?"}, {"/\xE6\x9D\xB1", "/?"},
+        {"/a\x01" "b\x7F", "/a?b?"}, {"/\xFF\xC3", "/??"}, {"/\xC3(", "/?("},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cp437_from_utf8(c.utf8), c.shown) << c.utf8;
+}
+
+TEST(PcColors, ThePcsOwnColoursAsRgbAndOnThe256) {
+    struct Case { int pc; Rgb rgb; int cube; } cases[] = {
+        {0, {0, 0, 0}, 16},        {1, {0, 0, 170}, 19},       {2, {0, 170, 0}, 34},
+        {3, {0, 170, 170}, 37},    {4, {170, 0, 0}, 124},      {5, {170, 0, 170}, 127},
+        {6, {170, 85, 0}, 130},    {7, {170, 170, 170}, 248},  {8, {85, 85, 85}, 240},
+        {9, {85, 85, 255}, 63},    {10, {85, 255, 85}, 83},    {11, {85, 255, 255}, 87},
+        {12, {255, 85, 85}, 203},  {13, {255, 85, 255}, 207},  {14, {255, 255, 85}, 227},
+        {15, {255, 255, 255}, 231},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pc_rgb(c.pc), c.rgb) << c.pc;
+        EXPECT_EQ(nearest_256(c.pc), c.cube) << c.pc;
+    }
+    EXPECT_EQ(direct_color_sgr(6), "\x1b[38;2;170;85;0m\x1b[48;2;0;0;0m");
+    EXPECT_EQ(direct_color_sgr(112), "\x1b[38;2;0;0;0m\x1b[48;2;170;170;170m");
+    EXPECT_EQ(direct_color_sgr(0x1E), "\x1b[38;2;255;255;85m\x1b[48;2;0;0;170m");
+}
+
+TEST(PcColors, DirectColourWhereTheTerminalSaysSo) {
+    struct Case { const char* colorterm; bool rgb; int colors, pairs; ColorDepth depth; } cases[] = {
+        {"truecolor", false, 256, 65536, ColorDepth::Direct}, {"24bit", false, 8, 256, ColorDepth::Direct},
+        {nullptr, true, 256, 65536, ColorDepth::Direct},      {"", false, 256, 65536, ColorDepth::Cube256},
+        {"yes", false, 256, 65536, ColorDepth::Cube256},      {nullptr, false, 16, 256, ColorDepth::Palette},
+        {nullptr, false, 8, 64, ColorDepth::Palette},          {"truecolor", false, 8, 64, ColorDepth::Direct},
+        {"truecolor", false, 2, 0, ColorDepth::Palette},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(color_depth_for(c.colorterm, c.rgb, c.colors, c.pairs), c.depth)
+            << (c.colorterm ? c.colorterm : "unset") << " " << c.colors;
+    // GNU screen passes COLORTERM on but shows no RGB; tmux under a screen type does.
+    EXPECT_EQ(color_depth_for("truecolor", false, 256, 65536, true), ColorDepth::Cube256);
+    EXPECT_TRUE(is_gnu_screen("screen-256color", nullptr));
+    EXPECT_TRUE(is_gnu_screen("screen", ""));
+    EXPECT_FALSE(is_gnu_screen("screen-256color", "/tmp/tmux-0/default,1,0"));
+    EXPECT_FALSE(is_gnu_screen("tmux-256color", nullptr));
+    EXPECT_FALSE(is_gnu_screen(nullptr, nullptr));
+}
+
+TEST(TerminalGlyphs, DoubleFramesDrawnSingleAreBright) {
+    const GlyphTable ascii = GlyphTable::single_byte(ascii_byte);
+    const GlyphTable unicode = GlyphTable::unicode();
+    for (int c : {205, 186, 201, 187, 200, 188, 181, 198}) {
+        EXPECT_EQ(shown_attr(ascii[static_cast<uint8_t>(c)], 3), 11) << c;
+        EXPECT_EQ(shown_attr(unicode[static_cast<uint8_t>(c)], 3), 3) << c;  // drawn double: as it is
+        EXPECT_EQ(shown_attr(ascii[static_cast<uint8_t>(c)], 6), 6) << c;    // "═►" marks keep their colour
+    }
+    for (int c : {196, 179, 218, 180, 195, 65})
+        EXPECT_EQ(shown_attr(ascii[static_cast<uint8_t>(c)], 3), 3) << c;
 }

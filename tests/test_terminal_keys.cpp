@@ -100,19 +100,80 @@ TEST(KeyDecoder, SeveralKeysInOneReadAndJunkInBetween) {
     EXPECT_EQ(keys_of("\x1b[99~z"), (std::vector<std::string>{"z"}));
     // A runaway sequence is cut off and what follows still arrives.
     EXPECT_EQ(keys_of("\x1b[" + std::string(40, '1') + "~q").back(), "q");
-    // Esc Esc is two Esc keys; Esc before a blank is Esc and the blank.
-    EXPECT_EQ(keys_of("\x1b\x1b"), (std::vector<std::string>{"\x1b", "\x1b"}));
-    EXPECT_EQ(keys_of("\x1b "), (std::vector<std::string>{"\x1b", " "}));
 }
 
-TEST(KeyDecoder, EscThenALetterIsEscAndTheLetter) {
-    // Typed ahead or pasted together, neither key is lost ("O" and "["
-    // included, once the delay shows no sequence follows).
-    struct Case { std::string typed, key; } cases[] = {
-        {"x", "x"}, {"A", "A"}, {"O", "O"}, {"[", "["}, {"\xC3\xA4", "\x84"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(keys_of("\x1b" + c.typed), (std::vector<std::string>{"\x1b", c.key})) << c.typed;
-    EXPECT_EQ(keys_of("\x1b" "abc"), (std::vector<std::string>{"\x1b", "a", "b", "c"}));
+TEST(KeyDecoder, EscThenAPrintableKeyInOneBurstIsAlt) {
+    // Alt+letter as xterm (Alt sends Esc), rxvt and st send it: the PC's
+    // extended key, which a field ignores. Digits stay F1-F9, Alt+space is a
+    // blank, Alt with a character no PC key has is dropped.
+    struct Case { std::string typed; std::vector<std::string> keys; } cases[] = {
+        {"x", {ext(45)}}, {"X", {ext(45)}}, {"a", {ext(30)}}, {"q", {ext(16)}}, {"m", {ext(50)}},
+        {"0", {ext(129)}}, {"-", {ext(130)}}, {"/", {ext(53)}}, {"?", {ext(53)}}, {"3", {ext(61)}},
+        {"[", {ext(26)}}, {"O", {ext(24)}}, {" ", {" "}}, {"\xC3\xA4", {}},
+        {"xy", {ext(45), "y"}},
+        // Esc before a control key is Esc and that key; Esc Esc is two Escs.
+        {"\t", {"\x1b", "\t"}}, {"\r", {"\x1b", "\r"}}, {"\x1b", {"\x1b", "\x1b"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keys_of("\x1b" + c.typed), c.keys) << c.typed;
+}
+
+TEST(KeyDecoder, EscAndALetterReadApartAreTwoKeys) {
+    // Within the delay the letter makes Alt+letter; after it, the Esc was
+    // pressed alone, even when the program reads both at once later.
+    KeyDecoder d;
+    d.feed("\x1b", 1000);
+    d.feed("x", 1000 + kDelay - 1);
+    EXPECT_EQ(d.next(1100), ext(45));
+    d.feed("\x1b", 2000);
+    d.feed("x", 2000 + kDelay);
+    EXPECT_EQ(d.next(2100), "\x1b");
+    EXPECT_EQ(d.next(2100), "x");
+    EXPECT_FALSE(d.next(2100));
+    // Where the terminal reports Alt itself, Esc and a letter are two keys.
+    KeyDecoderMode reported;
+    reported.keys_reported = true;
+    EXPECT_EQ(keys_of("\x1bx", reported), (std::vector<std::string>{"\x1b", "x"}));
+    EXPECT_EQ(keys_of("\x1b" "2", reported), std::vector<std::string>{ext(60)});
+}
+
+TEST(KeyDecoder, KeysReportedWithTheirModifiers) {
+    // The kitty keyboard protocol (CSI code;mods u, the event type after a
+    // colon) and xterm's modifyOtherKeys (CSI 27;mods;code ~).
+    KeyDecoderMode reported;
+    reported.keys_reported = true;
+    struct Case { std::string bytes; std::string key; } cases[] = {
+        {"\x1b[27u", "\x1b"}, {"\x1b[13u", "\r"}, {"\x1b[9u", "\t"}, {"\x1b[9;2u", ext(15)},
+        {"\x1b[127u", "\b"}, {"\x1b[120;3u", ext(45)}, {"\x1b[120;3:1u", ext(45)},
+        {"\x1b[49;3u", ext(59)}, {"\x1b[99;5u", "\x03"}, {"\x1b[122;5u", "\x1a"},
+        {"\x1b[97u", "a"}, {"\x1b[228u", "\x84"}, {"\x1b[57399u", ""},
+        {"\x1b[27;3;120~", ext(45)}, {"\x1b[27;5;99~", "\x03"}, {"\x1b[27;2;65~", "A"},
+        {"\x1b[27;5;13~", "\r"}, {"\x1b[27;3;52~", ext(62)},
+        {"\x1b[127;3u", ext(14)}, {"\x1b[13;3u", ext(28)}, {"\x1b[9;3u", ext(165)}, {"\x1b[27;3u", ext(1)},
+        // the function keys keep their forms
+        {"\x1b[1;3P", ext(104)}, {"\x1b[13~", ext(61)}, {"\x1b[5;5~", ext(132)},
+    };
+    for (const auto& c : cases) {
+        auto keys = keys_of(c.bytes, reported);
+        EXPECT_EQ(keys.empty() ? "" : keys[0], c.key) << c.bytes.substr(1);
+        EXPECT_LE(keys.size(), 1u) << c.bytes.substr(1);
+    }
+}
+
+TEST(KeyDecoder, RxvtAltAndShiftForms) {
+    // rxvt sends Alt with a sequence key as Esc before the sequence, and
+    // Shift+arrows as "ESC [ a" ... "d" (Ctrl+arrows "ESC O a" ... "d").
+    EXPECT_EQ(one_key("\x1b\x1b[11~"), ext(104));  // Alt+F1: not DATES
+    EXPECT_EQ(one_key("\x1b\x1b[5~"), ext(153));   // Alt+PgUp
+    EXPECT_EQ(one_key("\x1b\x1bOA"), ext(152));    // Alt+Up
+    EXPECT_EQ(keys_of("\x1b[a\x1b[b\x1b[c\x1b[d"),
+              (std::vector<std::string>{ext(72), ext(80), ext(77), ext(75)}));
+    EXPECT_EQ(keys_of("\x1bOc\x1bOd"), (std::vector<std::string>{ext(116), ext(115)}));
+    // Arriving in two reads within the delay it is the same key.
+    KeyDecoder d;
+    d.feed("\x1b\x1b", 0);
+    EXPECT_FALSE(d.next(5));
+    d.feed("[11~", 5);
+    EXPECT_EQ(d.next(5), ext(104));
 }
 
 TEST(KeyDecoder, KeypadModesOfTheConsoleAndNumLock) {
@@ -184,10 +245,14 @@ TEST(KeyDecoder, LoneEscWaitsBrieflyForTheRestOfASequence) {
     d.feed("2", 5100);
     EXPECT_EQ(d.next(5100), "2");
 
-    // A sequence cut off by the delay: Esc, then the rest as typed keys.
-    d.feed("\x1b[", 6000);
+    // A sequence cut off by the delay: Esc, then the rest as typed keys
+    // (Esc and "[" alone are Alt+[).
+    d.feed("\x1b[2", 6000);
     EXPECT_EQ(d.next(6100), "\x1b");
     EXPECT_EQ(d.next(6100), "[");
+    EXPECT_EQ(d.next(6100), "2");
+    d.feed("\x1b[", 7000);
+    EXPECT_EQ(d.next(7100), ext(26));
 }
 
 TEST(KeyDecoder, HeldModifiersGiveThePcForms) {

@@ -3,6 +3,13 @@
 
 namespace qvx {
 
+namespace {
+
+// Bytes skipped between two calls of the long-skip callback.
+constexpr uint64_t kSkipStep = 1 << 20;
+
+}  // namespace
+
 int LineReader::fill() {
     if (next_ < have_ || eof_) return kOk;
     size_t got = 0;
@@ -25,9 +32,16 @@ int LineReader::read_line(Text* line) {
     if (int e = at_end(&end)) return e;
     if (end) return kInputPastEnd;
     line->clear();
+    uint64_t skipped = 0;
     for (;;) {
-        if (int e = fill()) return e;
-        if (next_ >= have_) return kOk;  // last line without a line end
+        if (next_ >= have_) {
+            if (line->size() >= max_line_ && on_long_skip_ && (skipped += have_) >= kSkipStep) {
+                skipped = 0;
+                on_long_skip_();
+            }
+            if (int e = fill()) return e;
+            if (next_ >= have_) return kOk;  // last line without a line end
+        }
         char c = buf_[next_++];
         ++pos_;
         if (c == '\n') return kOk;

@@ -2,6 +2,7 @@
 // also ends one). Line reads are bounded, so no input can grow memory.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "core/text.h"
 #include "platform/file_system.h"
@@ -21,6 +22,10 @@ public:
     uint64_t position() const { return pos_; }
     // Repositions the reader (and the file) at a 0-based byte offset.
     int seek(uint64_t offset);
+    // Called now and then while the rest of an over-long line is skipped
+    // (a file without line ends can take seconds), so a screen can keep its
+    // clock and keyboard alive meanwhile.
+    void on_long_skip(std::function<void()> f) { on_long_skip_ = std::move(f); }
 
 private:
     int fill();
@@ -30,6 +35,7 @@ private:
     size_t have_ = 0, next_ = 0;
     uint64_t pos_ = 0;  // file offset of buf_[next_]
     bool eof_ = false;
+    std::function<void()> on_long_skip_;
 };
 
 }  // namespace qvx

@@ -1,6 +1,7 @@
 // The app context: one per program run, holding every piece of shared state.
 #pragma once
 #include <cstdint>
+#include <deque>
 
 #include "core/text.h"
 #include "engine/run_state.h"
@@ -18,6 +19,7 @@ struct KeyState {
     bool insert = false;      // Insert toggle at the last status-line refresh
     uint8_t saved_flags = 0;  // keyboard shift state found at start-up
     int cursor = 1;           // the line editor's cursor, 1-based
+    std::deque<Text> typed_ahead;  // keys read during long work, for the next poll
 };
 
 struct App {

@@ -9,6 +9,7 @@
 #include "frame/main_screen.h"
 #include "screen/error_recovery.h"
 #include "screen/file_picker.h"
+#include "screen/keyboard.h"
 #include "screen/print.h"
 #include "settings/seller.h"
 #include "settings/settings_panels.h"
@@ -42,6 +43,7 @@ void show_message(App& app, std::string_view text) {
 // Only one page line is held at a time, so any file size is fine.
 void show_pages(App& app, File& file, const Text& name) {
     LineReader in(file, kLineWidth);
+    in.on_long_skip([&app] { keep_alive(app); });
     int row = kFirstRow;
     Text answer;
     for (;;) {

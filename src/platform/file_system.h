@@ -99,6 +99,10 @@ public:
     virtual ~FileSystem() = default;
     // Current directory as the system gives it (a host path).
     virtual std::string current_dir() = 0;
+    // The same as code page 437 text for the screen: the characters of the
+    // host's names as they are (the nearest plain letter, or "?", for those
+    // code page 437 lacks), never their bytes.
+    virtual std::string current_dir_text() { return current_dir(); }
     virtual bool at_root() = 0;
     // A relative DOS path, "..", "\" (the root), or a host path that
     // current_dir() returned earlier.

@@ -86,7 +86,7 @@ void print_message_line(App& app) {
     int count = s.first_free - 1;
     Text line;
     if (s.list_mode == 2)
-        line = ("(" + count_text(count) + ")    " + app.platform.fs.current_dir()).substr(0, 78);
+        line = ("(" + count_text(count) + ")    " + app.platform.fs.current_dir_text()).substr(0, 78);
     else
         line = "Press arrow keys (\x1B\x1A) to select file. Press [TAB] to cancel. (" +
                count_text(count) + " found)";
@@ -258,6 +258,7 @@ void load_file_list(App& app) {
     s.place = 0;
     s.first = 1;
     print_at(app, 24, 1, 7, "Loading applicable Filenames...");
+    present(app);  // on the terminal before a large directory is read
     s.entries.fill(blanks(14));
     s.entries[1] = mask_entry(s.extension);
     s.first_free = 2;

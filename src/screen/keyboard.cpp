@@ -18,6 +18,9 @@ int two_digits(std::string_view s, size_t pos) {
 // The screen is mirrored at most this often while the program works.
 constexpr int kPresentIntervalMs = 40;
 
+// Keys kept while the program is busy (as a PC's keyboard buffer holds 15).
+constexpr size_t kMaxTypedAhead = 15;
+
 }  // namespace
 
 Text long_date_text(std::string_view date) {
@@ -58,10 +61,22 @@ void update_status_line(App& app) {
 }
 
 Text poll_key(App& app, int wait_ms) {
+    if (!app.keys.typed_ahead.empty()) {
+        Text k = std::move(app.keys.typed_ahead.front());
+        app.keys.typed_ahead.pop_front();
+        return k;
+    }
     if (wait_ms > 0 ||
         app.platform.clock.monotonic_ms() - app.last_present_ms >= kPresentIntervalMs)
         present(app);
     return app.platform.keyboard.poll(wait_ms);
+}
+
+void keep_alive(App& app) {
+    update_status_line(app);
+    present(app);
+    Text k = app.platform.keyboard.poll(0);
+    if (!k.empty() && app.keys.typed_ahead.size() < kMaxTypedAhead) app.keys.typed_ahead.push_back(std::move(k));
 }
 
 int idle_wait_ms(App& app) { return std::clamp(app.platform.clock.ms_to_next_second(), 1, 1000); }

@@ -45,4 +45,9 @@ void wait_key(App& app);
 // Key waits block this long at most between two refreshes of the clock.
 int idle_wait_ms(App& app);
 
+// For long work that has no key wait of its own: the clock goes on, the
+// screen is brought up to date, a termination request acts, and keys typed
+// meanwhile are kept for the next poll_key.
+void keep_alive(App& app);
+
 }  // namespace qvx

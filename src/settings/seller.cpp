@@ -82,7 +82,11 @@ void select_default_seller(App& app) {
 void keep_seller_choice(App& app) {
     Settings& s = app.settings;
     pick_file(app, "SLR", 1);
-    if (ordinary_file_exists(app, s.current_seller_file)) return;
+    // A name DOS could not hold (a path, a control character, a wildcard)
+    // is a missing seller file, as at start-up: never a search pattern.
+    const bool present = is_seller_file_name(s.current_seller_file) &&
+                         ordinary_file_exists(app, s.current_seller_file);
+    if (present) return;
     if (all_sellers_display(app)) {
         // Every seller is still meant, into the same directory; the header
         // shown becomes that of the first seller file left, if any.

@@ -44,6 +44,9 @@ void read_lines(App& app) {
     if (have_seller && mid(s.logon_record, 2, 3) != "MIS") {
         s.current_seller_file = seller;
         s.seller_spec = s.seller_display = trim_right(seller);
+        // "*" is no character of a DOS name: "*.SLR" here is a missing
+        // seller like any other such name, never an all-sellers run.
+        if (!is_seller_file_name(seller)) s.seller_spec = trim_right(Text(kStandInSeller));
     }
     read_line(app, in, &s.session_date);
     read_line(app, in, &s.session_time);

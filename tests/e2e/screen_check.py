@@ -4,7 +4,9 @@
 Usage: screen_check.py CAPTURE_E EXPECTED_TEXT [EXPECTED_ATTRS]
 
 CAPTURE_E is the output of `capture-pane -p -e -N`. EXPECTED_TEXT holds one
-line per row; "?" matches any character. EXPECTED_ATTRS holds one line per row
+line per row; "?" matches any character. Colours may come as the terminal's
+own 16, as the 256-colour palette's entries nearest to the PC's colours, or
+as the PC's RGB values; each counts as the PC colour it stands for. EXPECTED_ATTRS holds one line per row
 with a PC attribute per cell: a hex digit 0-F for a colour on black, R for
 black on grey (112), B for blinking grey (135), W for blinking white (143),
 "?" for any. Exits 1 and shows the differences when they do not match.
@@ -13,6 +15,15 @@ import re
 import sys
 
 ANSI_OF_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+# The PC's 16 colours: their RGB values and the nearest of the 256-colour cube.
+PC_RGB = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
+          (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+          (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+PC_CUBE = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
+
+
+def ansi_of(pc):
+    return ANSI_OF_PC[pc & 7] + (8 if pc & 8 else 0)
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 
 
@@ -54,8 +65,13 @@ def apply_sgr(state, params):
         elif 100 <= c <= 107:
             state["bg"] = c - 100 + 8
         elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            state["fg" if c == 38 else "bg"] = codes[i + 2]
+            n = codes[i + 2]
+            state["fg" if c == 38 else "bg"] = ansi_of(PC_CUBE.index(n)) if n in PC_CUBE else 1000 + n
             i += 2
+        elif c in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
+            rgb = tuple(codes[i + 2:i + 5])
+            state["fg" if c == 38 else "bg"] = ansi_of(PC_RGB.index(rgb)) if rgb in PC_RGB else -1
+            i += 4
         i += 1
 
 

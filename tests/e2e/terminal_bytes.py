@@ -1,8 +1,10 @@
 """The bytes the program writes to a real pseudo-terminal, with nothing in
 between: the keypad-transmit and Alt-sends-Esc modes are switched on at the
-start and off again on every way out (F8 X, SIGTERM, and the last-resort
-restore of a fatal signal), and in a locale that is not UTF-8 no byte above
-127 reaches the terminal.
+start, again when the program comes back from a suspend, and off again on
+every way out (F8 X, SIGTERM, and the last-resort restore of a fatal
+signal); a terminal that answers the kitty keyboard query gets the protocol
+pushed and popped again, and its reported keys act; in a locale that is not
+UTF-8 no byte above 127 reaches the terminal.
 
 Usage: terminal_bytes.py PROGRAM
 """
@@ -35,7 +37,8 @@ SMKX, RMKX, SMACS = cap("smkx"), cap("rmkx"), cap("smacs")
 class Session:
     """The program on the slave side of a fresh pty at 80 x 25."""
 
-    def __init__(self, program, data, lang):
+    def __init__(self, program, data, lang, answer=b""):
+        self.answer = answer  # what the terminal says to the keyboard queries
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         env = {"HOME": data, "PATH": "/usr/bin:/bin", "TERM": TERM, "LANG": lang}
@@ -68,6 +71,9 @@ class Session:
             if not chunk:
                 return
             self.out += chunk
+            if self.answer and b"\x1b[c" in self.out:
+                os.write(self.master, self.answer)
+                self.answer = b""
 
     def wait_for(self, text, secs=5):
         end = time.monotonic() + secs
@@ -126,9 +132,67 @@ def check_modes(out, label):
             fail(f"{label}: {name} is switched on only after the screen is drawn")
 
 
+def suspend_and_continue(program, data):
+    # Ctrl+Z and fg: the modes go off and come back on with the screen.
+    s = Session(program, data, "C.UTF-8")
+    s.wait_for(b"F8=")
+    mark = len(s.out)
+    os.kill(s.pid, signal.SIGTSTP)
+    s.read(0.3)
+    os.kill(s.pid, signal.SIGCONT)
+    s.read(0.5)
+    after = s.out[mark:]
+    for name, on, off in (("keypad transmit", SMKX, RMKX), ("Alt sends Esc", ALT_ESC_ON, ALT_ESC_OFF)):
+        if off not in after:
+            fail(f"suspend: {name} is not switched off")
+        if after.rfind(on) < after.rfind(off):
+            fail(f"suspend: {name} is not switched on again after fg")
+    # A resize that redraws sends them again too (a terminal re-attached may
+    # have lost them), and still switches nothing off.
+    mark = len(s.out)
+    os.kill(s.pid, signal.SIGWINCH)
+    s.read(0.4)
+    if SMKX not in s.out[mark:] or RMKX in s.out[mark:]:
+        fail("resize: keypad transmit is not sent again")
+    s.send(F8)
+    s.wait_for(b"eXit")
+    s.send(b"x")
+    s.finish()
+
+
+def kitty_terminal(program, data):
+    # A terminal that answers the kitty query: the protocol is pushed after
+    # the screen is taken and popped before it is given back; Alt+x reported
+    # as a key does nothing in the main menu, Ctrl+C reported ends the program.
+    push, pop = b"\x1b[>1u", b"\x1b[<u"
+    s = Session(program, data, "C.UTF-8", answer=b"\x1b[?0u\x1b[?62;22c")
+    s.wait_for(b"F8=")
+    if push not in s.out:
+        fail("kitty: the protocol is not pushed although the terminal answered")
+    s.send(b"\x1b[120;3u")
+    s.read(0.2)
+    s.send(b"\x1b[99;5u")
+    s.finish()
+    if s.status != 128 + signal.SIGINT:
+        fail(f"kitty: Ctrl+C reported as a key gives exit status {s.status}")
+    if s.out.rfind(pop) < s.out.rfind(push):
+        fail("kitty: the protocol is not popped on the way out")
+    if s.out.count(pop) != s.out.count(push):
+        fail("kitty: pushes and pops do not match")
+    # A terminal that answers nothing but the device attributes is not asked.
+    s = Session(program, data, "C.UTF-8", answer=b"\x1b[?62;22c")
+    s.wait_for(b"F8=")
+    os.kill(s.pid, signal.SIGTERM)
+    s.finish()
+    if push in s.out:
+        fail("kitty: the protocol is pushed on a terminal that did not answer")
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as data:
+        suspend_and_continue(program, data)
+        kitty_terminal(program, data)
         for how in ("F8 X", "SIGTERM", "SIGQUIT"):
             check_modes(leave(program, data, "C.UTF-8", how), how)
         # A UTF-8 locale shows the glyphs themselves; any other only bytes it

@@ -107,4 +107,30 @@ only_seller "$E2E_DATA/OUTPUT.DIR/BAYSIDE.ORD" "Bayside Kitchenware"
 only_seller "$E2E_DATA/OUTPUT.DIR/CEDAR.ORD" "Cedar Hill Crafts"
 qvx_stop TERM
 qvx_wait_exit
+tmux -L "$E2E_SOCK" kill-server
+
+# A session seller with a directory part: VIEW and the shell find it missing
+# quietly (no failure on row 24) and take the first seller.
+QVX_SHELL=/bin/sh
+rm -rf "$E2E_DATA" && cp -r "$E2E_DIR/fresh" "$E2E_DATA"
+q='"'
+printf '%s\r\n%s\r\n%s\r\n%s\r\n' \
+    "${q}JS01${q}  ${q}JANE Q OPERATOR         ${q}  ${q}01-02-1994${q}  ${q}12-31-1999${q}  ${q}08:30:00${q}" \
+    'NOPE\ACME.SLR' 10-01-1994 08:30:00 >"$E2E_DATA/RPRTSLOG.TMP"
+qvx_start
+qvx_wait_menu
+qvx_expect_cells 5 17 'NOPE\ACME.SL'
+qvx_keys F6
+qvx_wait_row 24 "files)    /"
+qvx_keys Tab
+qvx_wait_menu
+sleep 0.3
+qvx_row 24 | grep -q "F1=DATES" || fail "after VIEW: $(qvx_row 24)"
+qvx_screen | grep -q "Waiting for Access" && fail "VIEW with an odd session seller shows a failure"
+qvx_expect_cells 5 17 "ACME.SLR    "
+shell_and_exit "to exit shell."
+qvx_screen | grep -q "Waiting for Access" && fail "the shell with an odd session seller shows a failure"
+qvx_expect_cells 5 17 "ACME.SLR    "
+qvx_stop TERM
+qvx_wait_exit
 pass

@@ -186,6 +186,7 @@ public:
     void set_root(const std::string& host_dir);
 
     std::string current_dir() override { return host_.current_dir(); }
+    std::string current_dir_text() override { return host_.current_dir_text(); }
     bool at_root() override;
     int change_dir(std::string_view p) override;
     int make_dir(std::string_view p) override;

@@ -62,6 +62,47 @@ int cp437_from_unicode(char32_t u) {
     return -1;
 }
 
+namespace {
+
+// The plain letter of U+00C0 to U+017F (Latin-1 letters, Latin Extended-A).
+constexpr std::string_view kPlainLatin =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPsaaaaaaaceeeeiiiidnooooo/ouuuuypy"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(kPlainLatin.size() == 0x180 - 0xC0);
+
+char cp437_or_plain(char32_t u) {
+    if (u < 32 || u == 127) return '?';
+    if (int c = cp437_from_unicode(u); c >= 0) return static_cast<char>(c);
+    if (u >= 0xC0 && u < 0x180) return kPlainLatin[u - 0xC0];
+    return '?';
+}
+
+}  // namespace
+
+std::string cp437_from_utf8(std::string_view name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        const auto c = static_cast<uint8_t>(name[i]);
+        size_t len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+        char32_t u = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+        bool ok = len > 0 && i + len <= name.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            const auto cc = static_cast<uint8_t>(name[i + k]);
+            ok = (cc & 0xC0) == 0x80;
+            u = (u << 6) | (cc & 0x3F);
+        }
+        if (!ok) {  // no UTF-8: one "?" per byte
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += cp437_or_plain(u);
+        i += len;
+    }
+    return out;
+}
+
 std::string utf8(char32_t u) {
     std::string s;
     if (u < 0x80) {

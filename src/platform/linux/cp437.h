@@ -15,6 +15,11 @@ char32_t cp437_glyph(uint8_t c);
 // so typing a glyph can never produce a control key.
 int cp437_from_unicode(char32_t u);
 
+// A host name in UTF-8 as code page 437 text: each character as its code,
+// the nearest plain letter for a Latin letter code page 437 lacks, "?" for
+// any other character, a control character or a byte that is no UTF-8.
+std::string cp437_from_utf8(std::string_view name);
+
 // UTF-8 form of one character.
 std::string utf8(char32_t u);
 

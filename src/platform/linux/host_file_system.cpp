@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/linux/cp437.h"
+
 namespace qvx {
 
 // The files open through the file system, in a ring through the files
@@ -565,6 +567,17 @@ void HostFileSystem::close_all() {
     drop_dir_handle();
     Registry::Link& ring = open_files_->ring;
     for (Registry::Link* l = ring.next; l != &ring; l = l->next) l->close_now();
+}
+
+std::string HostFileSystem::current_dir_text() {
+    if (utf8_names_) return cp437_from_utf8(cwd_);
+    std::string out;
+    for (char ch : cwd_) {
+        const auto b = static_cast<uint8_t>(ch);
+        const int code = b < 0x80 ? (b < 32 || b == 127 ? '?' : b) : high_bytes_[b - 0x80];
+        out += code < 0 ? '?' : static_cast<char>(code);
+    }
+    return out;
 }
 
 }  // namespace qvx

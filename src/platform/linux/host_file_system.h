@@ -1,6 +1,8 @@
 // The real file system: DOS paths mapped onto the host below a current
 // directory that the program keeps itself (the process directory is not changed).
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,14 @@ public:
     void set_drive_root(std::string host_dir) { drive_root_ = std::move(host_dir); }
 
     std::string current_dir() override { return cwd_; }
+    std::string current_dir_text() override;
+    // How the host's names are encoded: UTF-8 (the default), or the locale's
+    // 8-bit set, each byte from 128 on as high_bytes[byte - 128] (its code
+    // page 437 code, -1 for none).
+    void set_name_charset(bool utf8, const std::array<int16_t, 128>& high_bytes) {
+        utf8_names_ = utf8;
+        high_bytes_ = high_bytes;
+    }
     bool at_root() override { return cwd_ == "/" || cwd_ == drive_root_; }
     int change_dir(std::string_view path) override;
     int make_dir(std::string_view path) override;
@@ -61,6 +71,8 @@ private:
     void drop_dir_handle();
     std::string cwd_;
     std::string drive_root_ = "/";
+    bool utf8_names_ = true;
+    std::array<int16_t, 128> high_bytes_{};
     mutable NameIndex names_;
     uint64_t list_reads_ = 0;
     std::shared_ptr<Registry> open_files_;

@@ -70,16 +70,80 @@ const ExtKey* letter_key(char c) {
 // xterm's modifier parameter (1 + bits, 1 when absent) -> KeyMods.
 int mods_of(int param) { return param > 1 ? (param - 1) & 7 : 0; }
 
-// Parameters of a control sequence ("5;5" -> {5, 5}); empty ones count as 0.
+// Parameters of a control sequence ("5;5" -> {5, 5}); empty ones count as 0
+// and the sub-parameters after a ':' (the kitty protocol's event type) are
+// left out.
 std::vector<int> params_of(std::string_view s) {
     std::vector<int> p(1, 0);
+    bool sub = false;
     for (char c : s) {
-        if (c == ';')
+        if (c == ';') {
             p.push_back(0);
-        else if (c >= '0' && c <= '9')
-            p.back() = std::min(p.back() * 10 + (c - '0'), 9999);
+            sub = false;
+        } else if (c == ':') {
+            sub = true;
+        } else if (c >= '0' && c <= '9' && !sub) {
+            p.back() = std::min(p.back() * 10 + (c - '0'), 0x1FFFFF);
+        }
     }
     return p;
+}
+
+// Scan codes of Alt with the keys of the typing block, as the PC gives them
+// (a US layout; a shifted character is its key's). 0: no such key.
+int alt_scan(char32_t c) {
+    static constexpr int kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
+    if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
+    switch (c) {
+        case '!': return 120; case '@': return 121; case '#': return 122; case '$': return 123;
+        case '%': return 124; case '^': return 125; case '&': return 126; case '*': return 127;
+        case '(': return 128; case '0': case ')': return 129;
+        case '-': case '_': return 130; case '=': case '+': return 131;
+        case '[': case '{': return 26; case ']': case '}': return 27;
+        case ';': case ':': return 39; case '\'': case '"': return 40;
+        case '`': case '~': return 41; case '\\': case '|': return 43;
+        case ',': case '<': return 51; case '.': case '>': return 52;
+        case '/': case '?': return 53;
+        default: return 0;
+    }
+}
+
+// Alt held with a character key: the digits are F1-F9 (Alt+digit stands in
+// for the function keys), Alt+space types a blank as on the PC, the other
+// keys are extended keys; "" for a character without a PC key (dropped).
+std::string alt_key(char32_t c) {
+    if (c >= '1' && c <= '9') return encode(kF[c - '1'], 0);
+    if (c == ' ') return " ";
+    if (int scan = alt_scan(c)) return ext(scan);
+    return "";
+}
+
+// A character key reported with its modifiers (the kitty protocol's
+// "CSI code ; mods u", xterm's modifyOtherKeys "CSI 27 ; mods ; code ~"):
+// Alt as alt_key, Ctrl with a letter as its control character, Esc, Enter,
+// Tab and Backspace as themselves; "" to drop it.
+std::string reported_key(int code, int mods) {
+    const bool alt = mods & kModAlt;
+    switch (code) {  // with Alt the PC's extended keys of Esc, Enter, Tab, Backspace
+        case 27: return alt ? ext(1) : "\x1b";
+        case 13: return alt ? ext(28) : "\r";
+        case 9: return alt ? ext(165) : mods & kModShift ? ext(15) : "\t";
+        case 8: case 127: return alt ? ext(14) : "\b";
+        default: break;
+    }
+    if (code < 32 || code > 0x10FFFF) return "";
+    const auto u = static_cast<char32_t>(code);
+    if (mods & kModAlt) return alt_key(u);
+    if (mods & kModCtrl) {
+        if (u >= '@' && u <= '_') return std::string(1, static_cast<char>(u - '@'));
+        if (u >= 'a' && u <= 'z') return std::string(1, static_cast<char>(u - 'a' + 1));
+        if (u == ' ') return ext(3);  // Ctrl+Space: the PC's Ctrl+@
+        return "";
+    }
+    const int c = cp437_from_unicode(u);
+    return c < 0 ? "" : std::string(1, static_cast<char>(c));
 }
 
 // st's keys outside application keypad mode, which reuse editing sequences:
@@ -103,6 +167,11 @@ std::string csi_key(std::string_view params, char final) {
     if (!params.empty() && (params[0] < '0' || params[0] > ';')) return "";  // private forms
     std::vector<int> p = params_of(params);
     const int mods = p.size() > 1 ? mods_of(p[1]) : 0;
+    if (final == 'u') return reported_key(p[0], mods);                      // kitty
+    if (final == '~' && p[0] == 27 && p.size() > 2) return reported_key(p[2], mods);  // modifyOtherKeys
+    // rxvt's Shift+arrows "ESC [ a" ... "d" (Shift with an arrow is the arrow).
+    if (params.empty() && final >= 'a' && final <= 'd')
+        return encode(*letter_key(static_cast<char>(final - 'a' + 'A')), kModShift);
     switch (final) {
         case '~': if (auto* k = tilde_key(p[0])) return encode(*k, mods); return "";
         case '^': if (auto* k = tilde_key(p[0])) return encode(*k, kModCtrl); return "";  // rxvt
@@ -137,6 +206,12 @@ const ExtKey* keypad_cursor_key(char c) {
 
 constexpr size_t kMaxSequence = 32;
 
+// A key, or nothing for "" (a key without a PC form).
+std::optional<std::string> ext_or_none(std::string k) {
+    if (k.empty()) return std::nullopt;
+    return k;
+}
+
 }  // namespace
 
 int esc_delay_from(const char* escdelay) {
@@ -160,11 +235,22 @@ std::string modified_key(const std::string& plain, int mods) {
 
 void KeyDecoder::feed(std::string_view bytes, int64_t now_ms) {
     if (bytes.empty()) return;
+    // Bytes that waited out the Esc delay before these came are decoded as
+    // they stood: an Esc read alone and a letter read later are two keys.
+    if (!buf_.empty() && now_ms - last_feed_ms_ >= mode_.esc_delay_ms)
+        while (!buf_.empty()) {
+            size_t used = 0;
+            auto key = decode(true, &used);
+            if (used == 0) break;
+            buf_.erase(0, used);
+            if (key) ready_.push_back(*key);
+        }
     buf_.append(bytes);
     last_feed_ms_ = now_ms;
 }
 
 int KeyDecoder::pending_ms(int64_t now_ms) const {
+    if (!ready_.empty()) return 0;
     if (buf_.empty()) return -1;
     size_t used = 0;
     if (decode(false, &used) || used > 0) return 0;
@@ -172,6 +258,11 @@ int KeyDecoder::pending_ms(int64_t now_ms) const {
 }
 
 std::optional<std::string> KeyDecoder::next(int64_t now_ms) {
+    if (!ready_.empty()) {
+        std::string k = std::move(ready_.front());
+        ready_.erase(ready_.begin());
+        return k;
+    }
     const bool timed_out = now_ms - last_feed_ms_ >= mode_.esc_delay_ms;
     while (!buf_.empty()) {
         size_t used = 0;
@@ -199,7 +290,11 @@ std::optional<std::string> KeyDecoder::decode(bool timed_out, size_t* used) cons
 }
 
 std::optional<std::string> KeyDecoder::decode_escape(bool timed_out, size_t* used) const {
-    const std::string_view b = buf_;
+    return decode_escape_at(buf_, timed_out, used);
+}
+
+std::optional<std::string> KeyDecoder::decode_escape_at(std::string_view b, bool timed_out,
+                                                        size_t* used) const {
     if (b.size() == 1) {
         if (!timed_out) return std::nullopt;
         *used = 1;
@@ -226,6 +321,10 @@ std::optional<std::string> KeyDecoder::decode_escape(bool timed_out, size_t* use
         }
         if (i == b.size()) {
             if (!timed_out) return std::nullopt;
+            if (i == 2 && !mode_.keys_reported) {  // Alt+[ or Alt+O, nothing after it
+                *used = 2;
+                return ext_or_none(alt_key(static_cast<unsigned char>(c1)));
+            }
             *used = 1;  // cut off: the Esc stands alone, the rest are ordinary keys
             return std::string(1, '\x1B');
         }
@@ -234,12 +333,59 @@ std::optional<std::string> KeyDecoder::decode_escape(bool timed_out, size_t* use
         if (k.empty()) return std::nullopt;
         return k;
     }
+    if (c1 == '\x1B' && !mode_.keys_reported) {
+        // rxvt's Alt with a key that sends a sequence: "ESC ESC [ 11 ~" is Alt+F1.
+        if (b.size() == 2) {
+            if (!timed_out) return std::nullopt;
+        } else if (b[2] == '[' || b[2] == 'O') {
+            size_t inner = 0;
+            auto key = decode_escape_at(b.substr(1), timed_out, &inner);
+            if (inner == 0) return std::nullopt;  // the rest has yet to come
+            if (inner > 1 || !key) {
+                *used = 1 + inner;
+                if (!key) return std::nullopt;
+                return key->size() == 2 && (*key)[0] == '\0' ? modified_key(*key, kModAlt) : *key;
+            }
+        }
+        *used = 1;  // Esc Esc: two Esc keys
+        return std::string(1, '\x1B');
+    }
     if (c1 >= '1' && c1 <= '9') {  // Esc and a digit together: F1-F9
         *used = 2;
         return encode(kF[c1 - '1'], 0);
     }
-    // Esc followed by anything else, a letter included, is Esc and then that
-    // key: Alt+letter has no use here, and an Esc typed ahead must not be lost.
+    // Esc and a printable character in one burst: a held Alt (no person types
+    // Esc and then a key that fast). Where the terminal reports Alt itself,
+    // Esc is always Esc.
+    if (mode_.keys_reported) {
+        *used = 1;
+        return std::string(1, '\x1B');
+    }
+    const auto u1 = static_cast<uint8_t>(c1);
+    if (u1 >= 0x20 && u1 < 0x7F) {
+        *used = 2;
+        return ext_or_none(alt_key(u1));
+    }
+    if (u1 >= 0x80) {  // Alt with a character outside ASCII: no PC key, dropped
+        size_t len = 1;
+        if (mode_.utf8) {
+            len = u1 >= 0xF0 ? 4 : u1 >= 0xE0 ? 3 : u1 >= 0xC0 ? 2 : 1;
+            for (size_t k = 1; k < len; ++k) {
+                if (1 + k >= b.size()) {
+                    if (!timed_out) return std::nullopt;
+                    len = k;
+                    break;
+                }
+                if ((static_cast<uint8_t>(b[1 + k]) & 0xC0) != 0x80) {
+                    len = k;
+                    break;
+                }
+            }
+        }
+        *used = 1 + len;
+        return std::nullopt;
+    }
+    // Esc before a control key (Tab, Enter, Backspace): Esc, then that key.
     *used = 1;
     return std::string(1, '\x1B');
 }
@@ -286,6 +432,8 @@ std::string KeyDecoder::ss3_key(std::string_view digits, char final) const {
     }
     const int mods = digits.empty() ? 0 : mods_of(params_of(digits)[0]);
     if (auto* k = letter_key(final)) return encode(*k, mods);
+    if (final >= 'a' && final <= 'd')  // rxvt's Ctrl+arrows
+        return encode(*letter_key(static_cast<char>(final - 'a' + 'A')), kModCtrl);
     if ((final >= 'p' && final <= 'y') || final == 'n') {
         if (mode_.keypad_digits) return std::string(1, final == 'n' ? '.' : final - 'p' + '0');
         if (auto* k = keypad_cursor_key(final)) return encode(*k, 0);

@@ -48,6 +48,10 @@ struct KeyDecoderMode {
     // The bytes come from the Linux console, whose keypad sends "ESC O P" to
     // "ESC O S" for Num Lock, "/", "*" and "-" (its F1-F4 are "ESC [ [ A"-"D").
     bool linux_console = false;
+    // The terminal reports Alt and Ctrl with a key itself (the kitty keyboard
+    // protocol or xterm's modifyOtherKeys): Esc is then always Esc. Otherwise
+    // Esc and a printable character within the delay are Alt+that key.
+    bool keys_reported = false;
 
     static std::array<int16_t, 128> no_high_bytes() {
         std::array<int16_t, 128> t{};
@@ -66,18 +70,20 @@ public:
     std::optional<std::string> next(int64_t now_ms);
     // Milliseconds until a waiting Esc or partial sequence resolves; -1 if none.
     int pending_ms(int64_t now_ms) const;
-    bool empty() const { return buf_.empty(); }
+    bool empty() const { return buf_.empty() && ready_.empty(); }
 
 private:
     // Decodes from the front of the buffer: a key, or nothing with *used = 0
     // when more bytes are needed (or *used > 0 for bytes dropped).
     std::optional<std::string> decode(bool timed_out, size_t* used) const;
     std::optional<std::string> decode_escape(bool timed_out, size_t* used) const;
+    std::optional<std::string> decode_escape_at(std::string_view b, bool timed_out, size_t* used) const;
     std::optional<std::string> decode_utf8(bool timed_out, size_t* used) const;
     std::string ss3_key(std::string_view digits, char final) const;
 
     KeyDecoderMode mode_;
     std::string buf_;
+    std::vector<std::string> ready_;  // keys decoded when later bytes came
     int64_t last_feed_ms_ = 0;
 };
 

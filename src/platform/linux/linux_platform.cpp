@@ -27,9 +27,12 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::create(std::string* error) {
     keys.esc_delay_ms = esc_delay_from(std::getenv("ESCDELAY"));
     keys.utf8 = p->session_.utf8();
     if (!keys.utf8) keys.high_bytes = typed_high_bytes();
+    p->fs_.set_name_charset(keys.utf8, keys.high_bytes);  // names are in the locale's set
+    keys.keys_reported = p->session_.keys_reported();
     p->keyboard_ = std::make_unique<TerminalKeyboard>(
         p->session_.in_fd(), [display] { display->service_signals(); },
         [clock] { return clock->monotonic_ms(); }, keys, [display] { return display->refuse_key(); });
+    p->keyboard_->type_ahead(p->session_.take_typed_ahead());
     p->sound_ = std::make_unique<TerminalSound>(*p->display_);
     LinuxPlatform* self = p.get();
     p->process_ = std::make_unique<HostProcess>([self] { self->restore(); },

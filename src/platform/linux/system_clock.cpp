@@ -8,8 +8,17 @@ namespace qvx {
 
 namespace {
 
+// The time shown and the wake-up for the next second come from this one
+// clock: time() reads a coarser clock that turns its second a few
+// milliseconds later, so a wake-up at the tick would still read the old one.
+struct timespec realtime_now() {
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts;
+}
+
 std::tm local_now() {
-    std::time_t t = std::time(nullptr);
+    const std::time_t t = realtime_now().tv_sec;
     std::tm tm{};
     localtime_r(&t, &tm);
     return tm;
@@ -38,10 +47,8 @@ int64_t SystemClock::monotonic_ms() {
 }
 
 int SystemClock::ms_to_next_second() {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     // One millisecond past the tick, so the wake-up reads the new second.
-    const int left = 1000 - static_cast<int>(ms % 1000) + 1;
+    const int left = 1000 - static_cast<int>(realtime_now().tv_nsec / 1000000) + 1;
     return left > 1000 ? 1000 : left;
 }
 

@@ -41,6 +41,8 @@ private:
     void suspend();
     // Sends what the library holds for the terminal, in one write.
     void flush();
+    // Direct colour: the cells are sent here, with their RGB colours.
+    void send_cells(const ScreenGrid& grid, bool all);
 
     TerminalSession& session_;
     GlyphTable glyphs_;
@@ -48,6 +50,11 @@ private:
     ScreenGrid shown_;       // what the terminal shows (when valid_)
     bool valid_ = false;     // false: the next present sends every cell
     bool too_small_ = false;
+    // What the direct-colour output needs of the terminal type.
+    struct DirectStrings {
+        std::string clear, sgr0, blink, rev, smacs, rmacs;
+        bool last_cell = false;  // the last cell may be written (no automatic margin)
+    } direct_;
 };
 
 }  // namespace qvx

@@ -28,6 +28,9 @@ static_assert(kBoxKeys.size() == 40);
 
 constexpr uint8_t kFullBlock = 219;
 
+// The box characters with a double line in them: 181-190 and 198-216.
+bool has_double_line(uint8_t c) { return (c >= 181 && c <= 190) || (c >= 198 && c <= 216); }
+
 }  // namespace
 
 char cp437_line_drawing(uint8_t c) {
@@ -55,6 +58,10 @@ char cp437_plain(uint8_t c) {
     if (c == 127) return '^';  // ⌂
     if (c < 128) return static_cast<char>(c);
     return kPlainHigh[c - 128];
+}
+
+uint8_t shown_attr(const TerminalGlyph& g, uint8_t attr) {
+    return g.double_line && attr == 3 ? attr | 8 : attr;
 }
 
 GlyphTable GlyphTable::unicode() {
@@ -86,6 +93,7 @@ GlyphTable GlyphTable::single_byte(const std::function<std::string(char32_t)>& b
         } else if (const char key = cp437_line_drawing(code)) {
             g.ch = static_cast<unsigned char>(key);
             g.line_drawing = true;
+            g.double_line = has_double_line(code);
         } else {
             g.ch = static_cast<unsigned char>(plain);
         }

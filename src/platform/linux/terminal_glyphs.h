@@ -16,6 +16,7 @@ struct TerminalGlyph {
     char32_t ch = U' ';         // what a screen cell is given
     bool line_drawing = false;  // ch is a key of the line-drawing set ('q' for a line)
     bool reverse = false;       // shown in reverse video (a full block as a blank)
+    bool double_line = false;   // a double line drawn single: frames in it are drawn bright
     std::string text;           // the bytes on the normal screen, outside the grid
 };
 
@@ -24,6 +25,10 @@ struct TerminalGlyph {
 char cp437_line_drawing(uint8_t c);
 // The plain ASCII character nearest to the glyph of code c.
 char cp437_plain(uint8_t c);
+
+// The attribute a cell is shown in: a frame (attribute 3) of double lines
+// drawn single is drawn bright, so the panel being worked in stays marked.
+uint8_t shown_attr(const TerminalGlyph& g, uint8_t attr);
 
 class GlyphTable {
 public:

@@ -2,6 +2,7 @@
 #include "platform/linux/terminal_keyboard.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,11 @@ TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> service,
       decoder_(mode),
       console_(fd) {
     decoder_.mode().linux_console = console_.available();
+    if (struct termios t; tcgetattr(fd_, &t) == 0) {
+        intr_ = static_cast<char>(t.c_cc[VINTR]);
+        quit_ = static_cast<char>(t.c_cc[VQUIT]);
+        susp_ = static_cast<char>(t.c_cc[VSUSP]);
+    }
     found_ = shift_state();
     if (console_.available()) {
         g_console_found = found_;
@@ -99,6 +105,15 @@ std::string TerminalKeyboard::finish(std::string key) {
     if (extended && static_cast<uint8_t>(key[1]) == kNumLockScan) {
         if (console_.available()) console_.write(console_.read() ^ kNumLock);
         return "";
+    }
+    if (!extended && key.size() == 1 && decoder_.mode().keys_reported && key[0] != 0) {
+        // Ctrl+C, Ctrl+\ and Ctrl+Z reported as keys act as the tty would
+        // have made them act (it never passes them on as bytes itself).
+        const int sig = key[0] == intr_ ? SIGINT : key[0] == quit_ ? SIGQUIT : key[0] == susp_ ? SIGTSTP : 0;
+        if (sig != 0) {
+            raise(sig);
+            return "";
+        }
     }
     if (refuse_key_ && refuse_key_()) return "";
     if (extended) {

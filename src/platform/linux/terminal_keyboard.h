@@ -25,6 +25,10 @@ public:
     uint8_t shift_state() override;
     void set_shift_state(uint8_t flags) override;
 
+    // Keys that arrived before the keyboard was made (while the terminal
+    // answered the start's queries).
+    void type_ahead(std::string_view bytes) { decoder_.feed(bytes, now_ms_()); }
+
     // The lock state found at start, written back on every way out.
     void restore_locks();
     uint8_t found_flags() const { return found_; }
@@ -46,6 +50,9 @@ private:
     bool insert_ = false;
     bool hung_up_ = false;
     uint8_t found_ = 0;
+    // The tty's interrupt, quit and suspend characters: they reach the
+    // program as keys only where the terminal reports Ctrl+key itself.
+    char intr_ = 3, quit_ = 28, susp_ = 26;
 };
 
 }  // namespace qvx

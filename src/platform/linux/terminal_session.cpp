@@ -2,14 +2,17 @@
 #include "platform/linux/terminal_session.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/linux/locale_charset.h"
 #include "platform/linux/signals.h"
@@ -19,7 +22,7 @@ namespace qvx {
 namespace {
 
 // What a fatal signal handler writes back (prepared before it can be needed).
-char g_restore_bytes[256];
+char g_restore_bytes[512];
 size_t g_restore_len = 0;
 struct termios g_saved_tty;
 bool g_have_tty = false;
@@ -29,10 +32,36 @@ volatile sig_atomic_t g_session_active = 0;
 constexpr const char* kAltEscOn = "\x1b[?1036s\x1b[?1036h";
 constexpr const char* kAltEscOff = "\x1b[?1036l\x1b[?1036r";
 
-std::string cap(const char* name) {
-    char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
-    return s;
+// The keyboard queries: the kitty protocol's flags, xterm's modifyOtherKeys
+// level (asked of xterms only: the Linux console takes "CSI ? 4 m" as a
+// setting of its own), then the primary device attributes, which every
+// terminal answers, so the answers are known to be complete when it comes.
+constexpr const char* kKittyQuery = "\x1b[?u";
+constexpr const char* kModifyOtherKeysQuery = "\x1b[?4m";
+constexpr const char* kDeviceAttributesQuery = "\x1b[c";
+// How long the start waits for them at most (a terminal that answers
+// nothing, a slow link); a late answer is dropped by the key decoder.
+constexpr int kQueryTimeoutMs = 150;
+// The kitty protocol: push "disambiguate" (Esc, Alt and Ctrl keys as CSI u),
+// pop it again.
+constexpr const char* kKittyPush = "\x1b[>1u";
+constexpr const char* kKittyPop = "\x1b[<u";
+
+std::string* g_tputs_out = nullptr;
+int tputs_append(int c) {
+    g_tputs_out->push_back(static_cast<char>(c));
+    return c;
+}
+
+// A string through tputs (our own sequences too: no padding in them, but one
+// road for every byte the terminal gets).
+std::string through_tputs(const std::string& s) {
+    if (s.empty()) return s;
+    std::string out;
+    g_tputs_out = &out;
+    tputs(s.c_str(), 1, tputs_append);
+    g_tputs_out = nullptr;
+    return out;
 }
 
 void append_restore(const std::string& s) {
@@ -42,17 +71,100 @@ void append_restore(const std::string& s) {
 }
 
 // Straight to the tty; the terminal library has sent all it holds by then.
-void send(const char* s) {
+void send(const std::string& s) {
+    fflush(stdout);
     size_t done = 0;
-    const size_t n = strlen(s);
-    while (done < n) {
-        ssize_t w = write(1, s + done, n - done);
+    while (done < s.size()) {
+        ssize_t w = write(1, s.data() + done, s.size() - done);
         if (w <= 0) return;
         done += static_cast<size_t>(w);
     }
 }
 
+int64_t now_ms() {
+    struct timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 }  // namespace
+
+std::string terminfo_text(const char* capname) {
+    char* s = tigetstr(capname);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
+    return through_tputs(s);
+}
+
+std::string terminfo_text(const char* capname, int p1, int p2) {
+    char* s = tigetstr(capname);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
+    const char* t = tiparm(s, p1, p2);
+    return t != nullptr ? through_tputs(t) : "";
+}
+
+void scan_keyboard_answers(std::string_view bytes, KeyboardAnswers* a, std::string* rest) {
+    std::string b = *rest;
+    b.append(bytes);
+    rest->clear();
+    size_t i = 0;
+    while (i < b.size()) {
+        if (b[i] != '\x1b') {
+            a->typed += b[i++];
+            continue;
+        }
+        // "ESC [" then parameter bytes and a final byte.
+        size_t j = i + 1;
+        if (j == b.size()) {
+            *rest = b.substr(i);
+            return;
+        }
+        if (b[j] != '[') {
+            a->typed += b[i++];
+            continue;
+        }
+        ++j;
+        while (j < b.size() && static_cast<uint8_t>(b[j]) >= 0x20 && static_cast<uint8_t>(b[j]) <= 0x3F) ++j;
+        if (j == b.size()) {
+            *rest = b.substr(i);
+            return;
+        }
+        const std::string_view params(b.data() + i + 2, j - i - 2);
+        const char final = b[j];
+        if (!params.empty() && params[0] == '?' && final == 'u') {
+            a->kitty = true;
+        } else if (params.rfind(">4;", 0) == 0 && final == 'm') {
+            a->modify_other_keys = std::atoi(std::string(params.substr(3)).c_str());
+        } else if (params == ">4" && final == 'm') {
+            a->modify_other_keys = 0;
+        } else if (!params.empty() && params[0] == '?' && final == 'c') {
+            a->done = true;
+        } else {
+            a->typed.append(b, i, j + 1 - i);  // a key: the decoder has it
+        }
+        i = j + 1;
+    }
+}
+
+TerminalModes terminal_modes(const std::string& smkx, const std::string& rmkx, bool alt_esc,
+                             const KeyboardAnswers& answers) {
+    TerminalModes m;
+    m.retake = smkx;
+    if (alt_esc) m.retake += kAltEscOn;
+    std::string off;
+    if (answers.kitty) {
+        m.on = m.retake + kKittyPush;
+        off = kKittyPop;
+    } else if (answers.modify_other_keys >= 0) {
+        m.retake += "\x1b[>4;2m";
+        m.on = m.retake;
+        off = "\x1b[>4;" + std::to_string(answers.modify_other_keys) + "m";
+    } else {
+        m.on = m.retake;
+    }
+    if (alt_esc) off += kAltEscOff;
+    m.off = off + rmkx;
+    return m;
+}
 
 bool asks_alt_sends_esc(const std::string& term) { return term.rfind("xterm", 0) == 0; }
 
@@ -81,17 +193,22 @@ bool TerminalSession::start(std::string* error) {
     started_ = true;
     const char* name = termname();
     alt_esc_ = asks_alt_sends_esc(name != nullptr ? name : "");
-    g_restore_len = 0;
-    append_restore(cap("rmkx"));
-    if (alt_esc_) append_restore(kAltEscOff);
-    append_restore(cap("rmacs"));
-    append_restore(cap("sgr0"));
-    append_restore(cap("cnorm"));
-    append_restore(cap("rmcup"));
-    if (char* c = tigetstr("clear"); c != nullptr && c != reinterpret_cast<char*>(-1)) clear_ = c;
+    clear_ = terminfo_text("clear");
+    if (clear_.empty()) clear_ = "\x1b[H\x1b[2J";
     set_modes();
-    if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64)
+    query_keyboard(name != nullptr ? name : "");
+    modes_ = terminal_modes(terminfo_text("smkx"), terminfo_text("rmkx"), alt_esc_, answers_);
+    send(through_tputs(modes_.on));
+    g_restore_len = 0;
+    append_restore(through_tputs(modes_.off));
+    append_restore(terminfo_text("rmacs"));
+    append_restore(terminfo_text("sgr0"));
+    append_restore(terminfo_text("cnorm"));
+    append_restore(terminfo_text("rmcup"));
+    if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64) {
         colors_ = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
+        take_color_depth();
+    }
     active_ = true;
     g_session_active = 1;
     return true;
@@ -112,19 +229,63 @@ void TerminalSession::set_modes() {
         tcsetattr(in_fd(), TCSANOW, &t);
     }
     // The keypad sends what the terminal type describes (cursor and keypad
-    // keys in application mode); the library switches it off again on every
-    // endwin and back on when the program mode is restored.
+    // keys in application mode); the library switches it off on every endwin,
+    // and the program's own modes switch it on again when it comes back.
     keypad(stdscr, TRUE);
-    if (alt_esc_) send(kAltEscOn);
     def_prog_mode();
 }
 
+// Asks whether the terminal can report keys with their modifiers, and waits
+// for the answers only until the device attributes answer shows they are all
+// in (or briefly, on a terminal that answers nothing).
+void TerminalSession::query_keyboard(const std::string& term) {
+    if (term.rfind("linux", 0) == 0) return;  // the console reports neither
+    std::string q = kKittyQuery;
+    if (asks_alt_sends_esc(term)) q += kModifyOtherKeysQuery;
+    send(through_tputs(q + kDeviceAttributesQuery));
+    const int64_t deadline = now_ms() + kQueryTimeoutMs;
+    std::string rest;
+    while (!answers_.done) {
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) break;
+        struct pollfd p {in_fd(), POLLIN, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        char buf[256];
+        const ssize_t n = ::read(in_fd(), buf, sizeof buf);
+        if (n <= 0) break;
+        scan_keyboard_answers(std::string_view(buf, static_cast<size_t>(n)), &answers_, &rest);
+    }
+    answers_.typed += rest;
+}
+
+// The PC's own colours where the terminal can show them (the direct-colour
+// screen is sent by the display itself: the terminal library knows no RGB
+// on a terminal type without it).
+void TerminalSession::take_color_depth() {
+    const bool rgb = tigetflag("RGB") > 0 || tigetflag("Tc") > 0;
+    const char* name = termname();
+    depth_ = color_depth_for(getenv("COLORTERM"), rgb, COLORS, COLOR_PAIRS,
+                             is_gnu_screen(name, getenv("TMUX")));
+    if (depth_ == ColorDepth::Direct && terminfo_text("cup", 0, 0).empty())
+        depth_ = COLORS >= 256 ? ColorDepth::Cube256 : ColorDepth::Palette;
+}
+
+void TerminalSession::send_raw(const std::string& bytes) const { send(bytes); }
+
+void TerminalSession::retake_modes() {
+    if (active_) send(through_tputs(modes_.retake));
+}
 
 void TerminalSession::stop() {
     if (!active_) return;
     active_ = false;
     g_session_active = 0;
-    if (alt_esc_) send(kAltEscOff);
+    send(through_tputs(modes_.off));
+    // The screen may have been drawn past the library: its idea of the
+    // cursor is set (absolutely) before it leaves from there.
+    if (depth_ == ColorDepth::Direct) mvcur(-1, -1, LINES - 1, 0);
     curs_set(1);
     endwin();
     fflush(stdout);
@@ -133,8 +294,9 @@ void TerminalSession::stop() {
 void TerminalSession::resume() {
     if (active_ || !started_) return;
     reset_prog_mode();
-    if (alt_esc_) send(kAltEscOn);
     refresh();
+    // endwin switched keypad transmit off; the program's modes go on again.
+    send(through_tputs(modes_.on));
     curs_set(0);
     active_ = true;
     g_session_active = 1;
