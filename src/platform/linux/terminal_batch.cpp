@@ -3,6 +3,7 @@
 #include "platform/linux/terminal_batch.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,6 +22,13 @@ void write_all(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EAGAIN) {
+            // A terminal left non-blocking by another program: wait until it
+            // takes more, as the library's own writes would.
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+            continue;
+        }
         if (w <= 0) return;
         p += w;
         n -= static_cast<size_t>(w);
