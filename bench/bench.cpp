@@ -1,7 +1,8 @@
 // qvxbench: full START runs with every report through the real engine
 // (qvxrun), each against the disk's floor for the same work: reading every
 // day file of the run once and writing the run's report bytes in 1 MiB
-// blocks. Run and floor alternate, several rounds; every figure is printed
+// blocks; and the export of the one-seller year (qvxexport) in both forms
+// against its START run. Run and floor alternate, several rounds; every figure is printed
 // as a ratio of the best and of the median round with its target, and both
 // must meet it (this machine's timings swing widely). The exit status is 1
 // when a target is missed.
@@ -140,6 +141,13 @@ struct Measure {
     bool done = false;
 };
 
+uint64_t report_bytes_in(const std::string& dir) {
+    uint64_t n = 0;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) n += e.file_size();
+    return n;
+}
+
 uint64_t report_bytes(const std::string& dir) {
     uint64_t n = 0;
     for (auto& e : fs::recursive_directory_iterator(dir))
@@ -152,7 +160,30 @@ void remove_reports(const std::string& dir) {
         if (e.is_directory() && e.path().extension() == ".DIR") fs::remove_all(e.path());
 }
 
-// One run of qvxrun in a child process; its peak memory comes from wait4.
+// One run of a program in a child process; its peak memory comes from wait4.
+double run_program(std::vector<std::string> args, long* maxrss_kb, int* status) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::sync();  // every measurement starts with no dirty pages of an earlier one
+    auto t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    struct rusage ru {};
+    int st = 0;
+    wait4(pid, &st, 0, &ru);
+    double s = seconds_since(t0);
+    *maxrss_kb = ru.ru_maxrss;
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+    return s;
+}
+
+// One START run of every report (qvxrun).
 double run_engine(const std::string& runner, const DataSet& d, long* maxrss_kb, int* status) {
     remove_reports(d.dir);
     std::vector<std::string> args = {runner, "--from", date_text(d.opt.from), "--to", date_text(d.opt.to),
@@ -165,25 +196,7 @@ double run_engine(const std::string& runner, const DataSet& d, long* maxrss_kb, 
             args.push_back(a);
     }
     args.push_back(d.dir);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::sync();  // every measurement starts with no dirty pages of an earlier one
-    auto t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 1);
-        execv(runner.c_str(), argv.data());
-        _exit(127);
-    }
-    struct rusage ru {};
-    int st = 0;
-    wait4(pid, &st, 0, &ru);
-    double s = seconds_since(t0);
-    *maxrss_kb = ru.ru_maxrss;
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
-    return s;
+    return run_program(args, maxrss_kb, status);
 }
 
 std::vector<std::string> day_files(const std::string& dir) {
@@ -244,6 +257,28 @@ Measure measure(const std::string& runner, const DataSet& d, const std::string& 
     return m;
 }
 
+// The export of a one-seller set's range (qvxexport) in one form, into a
+// place outside the data directory, removed after each round.
+Measure measure_export(const std::string& exporter, const DataSet& d, const std::string& form,
+                       const std::string& target, int rounds) {
+    Measure m;
+    for (int r = 0; r < rounds; ++r) {
+        fs::remove_all(target);
+        long rss = 0;
+        int status = 0;
+        m.run.v.push_back(run_program({exporter, d.dir, "--from", date_text(d.opt.from), "--to",
+                                       date_text(d.opt.to), "--seller", seller_base(d.opt, 0) + ".SLR", form,
+                                       target},
+                                      &rss, &status));
+        if (r == 0) m.output_bytes = fs::is_directory(target) ? report_bytes_in(target) : fs::file_size(target);
+        m.maxrss_kb = std::max(m.maxrss_kb, rss);
+        if (m.status == 0) m.status = status;
+    }
+    fs::remove_all(target);
+    m.done = true;
+    return m;
+}
+
 // Which round a figure is taken from.
 enum class Pick { Best, Median };
 double pick(const Samples& s, Pick p) { return p == Pick::Best ? s.best() : s.median(); }
@@ -259,16 +294,18 @@ struct Figure {
     std::vector<std::string> sets;  // the sets it needs measured
     std::function<double(Pick)> ratio;
     double limit;
+    bool median_counts = true;  // false: the median is shown, the best alone must meet the target
 };
 
 bool all_met = true;
 
 void show_figure(const Figure& f) {
     const double best = f.ratio(Pick::Best), median = f.ratio(Pick::Median);
-    const bool met = best > 0 && median > 0 && best <= f.limit && median <= f.limit;
+    const bool met = best > 0 && best <= f.limit && (!f.median_counts || (median > 0 && median <= f.limit));
     char target[32];
     std::snprintf(target, sizeof target, "<= %gx", f.limit);
-    std::printf("  %-46s %6.2fx %6.2fx  %-8s %s\n", f.what.c_str(), best, median, target, met ? "ok" : "MISSED");
+    std::printf("  %-46s %6.2fx %6.2fx%c %-8s %s\n", f.what.c_str(), best, median, f.median_counts ? ' ' : '*',
+                target, met ? "ok" : "MISSED");
     all_met = all_met && met;
 }
 
@@ -293,6 +330,20 @@ void show_set(const DataSet& d, const Measure& m) {
     }
 }
 
+void show_export(const std::string& form, const Measure& e) {
+    std::printf("export of the one-seller year to %s: %.1f MB, %zu rounds\n", form.c_str(), e.output_bytes / 1e6,
+                e.run.v.size());
+    std::printf("  %-46s %7.3f s %7.3f s\n", "export, best and median", e.run.best(), e.run.median());
+    const double mb = e.maxrss_kb / 1024.0;
+    const bool mem_ok = mb < kMemoryLimitMb;
+    std::printf("  %-46s %6.1f MB  < %.0f MB   %s\n", "peak memory", mb, kMemoryLimitMb, mem_ok ? "ok" : "MISSED");
+    all_met = all_met && mem_ok;
+    if (e.status != 0) {
+        std::printf("  the export ended with status %d\n", e.status);
+        all_met = false;
+    }
+}
+
 bool listed(const std::vector<std::string>& only, const std::string& name) {
     return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
 }
@@ -300,7 +351,7 @@ bool listed(const std::vector<std::string>& only, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root = QVX_BENCH_DATA, runner = QVX_RUN;
+    std::string root = QVX_BENCH_DATA, runner = QVX_RUN, exporter = QVX_EXPORT;
     int rounds = kMinRounds;
     std::vector<std::string> only;
     static const std::string help =
@@ -308,12 +359,14 @@ int main(int argc, char** argv) {
         "Times full START runs with every report (one seller over a year and over\n"
         "five years; 80 sellers over a year into their own directories; 1 000 and\n"
         "100 000 distinct items) against reading the day files once and writing\n"
-        "the same bytes in 1 MiB blocks, alternating, N rounds (at least and by\n"
+        "the same bytes in 1 MiB blocks, and the export of the one-seller year to\n"
+        "CSV and to SQLite against its START run, alternating, N rounds (at least and by\n"
         "default " + std::to_string(kMinRounds) + "); the best and the median round must each meet every\n"
         "target. The data sets are generated once into DIR (default " QVX_BENCH_DATA ").\n"
         "--only measures the named sets (season, years5, sellers80, items1k,\n"
-        "items100k) and the figures that take only them. Exit status 1 when a\n"
-        "target is missed.\n";
+        "items100k; the exports go with season) and the figures that take only\n"
+        "them. A figure marked * holds its target on the best round only. Exit\n"
+        "status 1 when a target is missed.\n";
     enum { kData, kRounds, kOnly };
     constexpr qvx::OptionSpec kOptions[] = {{"data", 0, qvx::OptionValue::Required},
                                             {"rounds", 0, qvx::OptionValue::Required},
@@ -348,6 +401,13 @@ int main(int argc, char** argv) {
         one_seller("items100k", "100 000 distinct items, 80 days", 80, 450, 550, 100000),
     };
     std::vector<Measure> results(sets.size());
+    // The exports of the one-seller year, measured after its START runs.
+    struct Export {
+        std::string form, option, target;
+        Measure m;
+    };
+    std::vector<Export> exports = {{"CSV", "--csv", root + "/export-csv", {}},
+                                   {"SQLite", "--sqlite", root + "/export.db", {}}};
     auto at = [&](const std::string& name) -> size_t {
         for (size_t i = 0; i < sets.size(); ++i)
             if (sets[i].name == name) return i;
@@ -366,6 +426,12 @@ int main(int argc, char** argv) {
             return base > 0 ? per_order_us(results[i], sets[i], p) / base : 0;
         };
     };
+    auto against_start = [&](size_t e) {
+        return [&, e, i = at("season")](Pick p) {
+            const double s = pick(results[i].run, p);
+            return s > 0 ? pick(exports[e].m.run, p) / s : 0;
+        };
+    };
     // The targets, each on the best and on the median rounds.
     const std::vector<Figure> figures = {
         {"one seller, one year: run / floor", {"season"}, against_floor("season"), 2.0},
@@ -373,17 +439,27 @@ int main(int argc, char** argv) {
         {"time per order, five years / one year", {"years5", "season"}, per_order("years5", "season"), 1.2},
         {"time per order, 100 000 / 1 000 distinct items", {"items100k", "items1k"},
          per_order("items100k", "items1k"), 1.3},
+        {"export to CSV / START", {"season"}, against_start(0), 1.5, false},
+        {"export to SQLite / START", {"season"}, against_start(1), 2.0, false},
     };
 
     for (DataSet& d : sets)
         if (listed(only, d.name) && !ensure_data(root, d)) return 1;
     const std::string scratch = root + "/floor.tmp";
-    for (size_t i = 0; i < sets.size(); ++i)
-        if (listed(only, sets[i].name)) results[i] = measure(runner, sets[i], scratch, rounds);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (!listed(only, sets[i].name)) continue;
+        results[i] = measure(runner, sets[i], scratch, rounds);
+        if (sets[i].name == "season")
+            for (Export& e : exports) e.m = measure_export(exporter, sets[i], e.option, e.target, rounds);
+    }
 
     std::printf("\n");
-    for (size_t i = 0; i < sets.size(); ++i)
+    for (size_t i = 0; i < sets.size(); ++i) {
         if (results[i].done) show_set(sets[i], results[i]);
+        if (sets[i].name == "season")
+            for (const Export& e : exports)
+                if (e.m.done) show_export(e.form, e.m);
+    }
     std::printf("\n  %-46s %7s %7s  %-8s\n", "figure", "best", "median", "target");
     for (const Figure& f : figures) {
         bool measured = true;

@@ -176,7 +176,9 @@ TEST(OrderReading, AFileEndingInsideAnOrderGoesToTheErrorHandling) {
     w.f.fp.keyboard.type("\tx");  // TAB gives the read up, any key after the alert
     w.run(bytes);
     EXPECT_EQ(w.f.fp.sound.alerts, 1);
-    EXPECT_NE(row_text(w.f.app.screen, 24).find("Function Canceled. Data Not Saved."), Text::npos);
+    EXPECT_EQ(w.f.app.errors.state, 2);
+    // The wait is over: row 24 shows the day again, not pieces of two lines.
+    EXPECT_TRUE(row_text(w.f.app.screen, 24).starts_with(" Extracting: "));
     // The order and its two item lines were read whole, so the order counts.
     EXPECT_EQ(w.orders(), 1);
     EXPECT_EQ(w.item_lines(), 2);

@@ -261,8 +261,12 @@ TEST(StartRun, AFailingWriteIsRetriedUntilItSucceeds) {
     RunFixture retried;
     two_days(retried);
     retried.fp.fs.fail(FsOp::Write, kDiskFull, "ACME.ORD", 3);
+    Text waiting;  // row 24 while the run waits
+    retried.fp.keyboard.on_idle = [&] {
+        if (retried.app.errors.state == 1 && waiting.empty()) waiting = row_text(retried.app.screen, 24);
+    };
     run_start(retried.app);
-    EXPECT_NE(row_text(retried.app.screen, 24).find("Waiting for Access..."), Text::npos);
+    EXPECT_NE(waiting.find("Waiting for Access..."), Text::npos);
     for (const char* ext : {"LBL", "ORD", "PIK"})
         EXPECT_EQ(retried.file(std::string("OUTPUT.DIR/ACME.") + ext),
                   clean.file(std::string("OUTPUT.DIR/ACME.") + ext)) << ext;

@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" 2>&1 ||
     fail "cmake --install: $(cat "$work/install.log")"
-programs=(qvxreport qvxrun qvxgen)
+programs=(qvxreport qvxrun qvxgen qvxexport)
 [ -x "$build/qvxprint" ] && programs+=(qvxprint)
 for p in "${programs[@]}"; do
     [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"

@@ -1,6 +1,7 @@
-// Report output on a disk that fills: every file ends at an order boundary,
-// the files cover the same orders, and a cancel loses only what cannot be
-// written.
+// Report output on a disk that fails: every file ends at an order boundary,
+// holds the first orders of a healthy run, and closes with blocks that count
+// what it holds; a file that fails holds back no other, and a cancel loses
+// only what cannot be written.
 #include <gtest/gtest.h>
 
 #include "core/constants.h"
@@ -62,7 +63,14 @@ std::vector<Text> lines_of(const Text& file) {
 struct Covered {
     std::vector<Text> labels, invoices, customers;  // order ids, in file order
     int picked = 0;                                  // W100 quantity on the picking file
+    int picking_block = -1, customer_block = -1;     // "Number of Orders" of each block, -1 for none
 };
+
+// "Number of Orders" of the block that closes a file, -1 when it has none.
+int block_orders(const Text& file) {
+    size_t at = file.find("Number of Orders: ");
+    return at == Text::npos ? -1 : std::stoi(file.substr(at + 18, 9));
+}
 
 Covered covered(const RunFixture& f, const Text& seller) {
     Covered c;
@@ -81,7 +89,9 @@ Covered covered(const RunFixture& f, const Text& seller) {
             c.invoices.push_back(trim_right(ord[i].substr(72, 7)));
     std::vector<Text> cmr = lines_of(f.file(dir + ".CMR"));
     for (size_t i = 9; i < cmr.size() && cmr[i][0] != '-'; ++i) c.customers.push_back(trim_right(cmr[i].substr(3, 7)));
+    c.customer_block = block_orders(f.file(dir + ".CMR"));
     Text pik = f.file(dir + ".PIK");
+    c.picking_block = block_orders(pik);
     if (!pik.empty()) {
         EXPECT_GE(pik.size(), 416u) << seller << ".PIK holds less than its header";
         EXPECT_EQ(pik.substr(0, 38), Text(38, '*')) << seller << ".PIK does not begin with its header";
@@ -92,7 +102,35 @@ Covered covered(const RunFixture& f, const Text& seller) {
     return c;
 }
 
-// Every file ends at an order boundary and the files cover the same orders.
+// part holds orders of all in their order (a cancel passes over the rest of a day).
+bool within(const std::vector<Text>& all, const std::vector<Text>& part) {
+    size_t i = 0;
+    for (const Text& id : all)
+        if (i < part.size() && part[i] == id) ++i;
+    return i == part.size();
+}
+
+// Every file ends at an order boundary and holds orders of the healthy run
+// in their order; every block counts the orders of its file.
+void expect_whole(const RunFixture& f, const RunFixture& healthy, const std::string& when) {
+    for (const char* s : kSellers) {
+        Covered c = covered(f, s), h = covered(healthy, s);
+        EXPECT_TRUE(within(h.labels, c.labels)) << s << ".LBL " << when;
+        EXPECT_TRUE(within(h.invoices, c.invoices)) << s << ".ORD " << when;
+        EXPECT_TRUE(within(h.customers, c.customers)) << s << ".CMR " << when;
+        EXPECT_LE(c.picked, h.picked) << s << ".PIK " << when;
+        if (c.picking_block >= 0) {
+            EXPECT_EQ(c.picking_block, c.picked) << s << ".PIK's block " << when;
+        }
+        if (c.customer_block >= 0) {
+            EXPECT_EQ(c.customer_block, static_cast<int>(c.customers.size())) << s << ".CMR's block " << when;
+        }
+    }
+    const Text combined = f.file("OUTPUT.DIR/OUTPUT.ORD");
+    EXPECT_EQ(lines_of(combined).size() % kInvoiceLines, 0u) << "OUTPUT.ORD ends inside a page " << when;
+}
+
+// On a healthy disk the files cover the same orders.
 void expect_together(const RunFixture& f, const std::string& when) {
     Text combined;
     for (const char* s : kSellers) {
@@ -122,8 +160,9 @@ std::vector<Text> files_of(const RunFixture& f) {
 // While a failure waits, the files on disk are checked; the files as the
 // first failure found them are kept in *first.
 struct User {
-    explicit User(Disk d) : disk(d) {}
+    User(Disk d, const RunFixture& h) : disk(d), healthy(h) {}
     Disk disk;
+    const RunFixture& healthy;
     int disk_tabs = 0, answered = 0;
     bool room_made = false;
     std::vector<Text> first;
@@ -144,9 +183,14 @@ struct User {
             size_t on_disk = covered(f, "ACME").labels.size() + covered(f, "BAYSIDE").labels.size();
             EXPECT_LE(f.app.run.run_stats.orders - on_disk, 25u);
         }
-        expect_together(f, "while a failure waits");
+        expect_whole(f, healthy, "while a failure waits");
+        // Row 24 says what the run waits for: one whole message.
+        const Text row = row_text(f.app.screen, 24);
+        EXPECT_TRUE(row.starts_with(" Waiting for Access...") ||
+                    row.starts_with(" Function Canceled. Data Not Saved." + Text(kPressAnyKey)))
+            << row;
         if (f.app.errors.state == 2) {
-            EXPECT_EQ(row_text(f.app.screen, 24).substr(68, 11), Text(kTabExit) + ".");
+            EXPECT_EQ(row.substr(68, 11), Text(kTabExit) + ".");
         }
         if (room_made) {
             k.type("\t");
@@ -187,13 +231,18 @@ TEST(ReportOutput, ADiskThatFillsLeavesWholeOrdersInEveryFileAndLosesOnlyWhatItR
             RunFixture f;
             write_orders(f);
             f.fp.fs.set_room(place.room);
-            User user(disk);
+            User user(disk, clean);
             f.fp.keyboard.on_idle = [&] { user.act(f); };
             run_start(f.app);
             EXPECT_GT(f.fp.fs.disk_full_hits, 0);  // a write was cut short
             ASSERT_FALSE(user.first.empty());
-            expect_together(f, "at the end");
+            expect_whole(f, clean, "at the end");
             const std::vector<Text> end = files_of(f);
+            if (disk == Disk::StaysFull) {
+                int64_t kept = 0;
+                for (const Text& file : end) kept += static_cast<int64_t>(file.size());
+                EXPECT_LE(kept, place.room);
+            }
             for (size_t i = 0; i < end.size(); ++i) {
                 // Nothing that was on disk when the failure came is missing.
                 if (i % 4 != 3) {  // the picking files change in place
@@ -203,22 +252,23 @@ TEST(ReportOutput, ADiskThatFillsLeavesWholeOrdersInEveryFileAndLosesOnlyWhatItR
                     case Disk::Clears:  // a failure that clears loses nothing
                         EXPECT_EQ(end[i], healthy[i]) << kFiles[i];
                         break;
-                    case Disk::StaysFull:  // the disk took nothing more
-                        EXPECT_EQ(end[i], user.first[i]) << kFiles[i];
-                        break;
+                    case Disk::StaysFull:
                     case Disk::ClearsAfterOneTab:
                         break;
                 }
             }
             if (disk == Disk::ClearsAfterOneTab) {
                 // The orders gathered when the user gave up reached the disk
-                // later: every order read is on disk, and every seller's
-                // files are closed with their blocks.
+                // later: every order read is in every file, and every
+                // seller's files are closed with their blocks.
                 EXPECT_EQ(user.disk_tabs, 1);
+                expect_together(f, "after the room came back");
                 EXPECT_EQ(covered(f, "ACME").labels.size() + covered(f, "BAYSIDE").labels.size(),
                           static_cast<size_t>(f.app.run.run_stats.orders));
-                for (const char* s : kSellers)
-                    EXPECT_NE(f.file("OUTPUT.DIR/" + Text(s) + ".PIK").find("<< END >>"), Text::npos) << s;
+                for (const char* s : kSellers) {
+                    EXPECT_GE(covered(f, s).picking_block, 0) << s;
+                    EXPECT_GE(covered(f, s).customer_block, 0) << s;
+                }
             }
         }
 }
@@ -227,6 +277,9 @@ TEST(ReportOutput, ADiskThatFillsLeavesWholeOrdersInEveryFileAndLosesOnlyWhatItR
 // keeps half of what fits on it or more, where one write-out of the whole
 // would have left every file empty.
 TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
+    RunFixture clean;
+    write_orders(clean);
+    run_start(clean.app);
     RunFixture f;
     write_orders(f);
     f.fp.clock.step_ms = 0;  // no write-out on time: only the gathered size calls for one
@@ -245,14 +298,14 @@ TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
     };
     run_start(f.app);
     EXPECT_GT(f.fp.fs.disk_full_hits, 0);
-    expect_together(f, "at the end");
+    expect_whole(f, clean, "at the end");
     int64_t kept = 0;
     for (const Text& file : files_of(f)) kept += static_cast<int64_t>(file.size());
     EXPECT_GE(kept, room / 2);
     EXPECT_LE(kept, room);
 }
 
-TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutPutsEveryFileBack) {
+TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutAndClearsLosesNothing) {
     RunFixture clean;
     write_orders(clean);
     run_start(clean.app);
@@ -273,11 +326,217 @@ TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutPutsEveryFileBack) {
             RunFixture f;
             write_orders(f);
             f.fp.fs.fail(op, kDeviceIoError, file, 1, after);
-            User user(Disk::Clears);  // the failure waits, is retried and clears
+            User user(Disk::Clears, clean);  // the failure waits, is retried and clears
             f.fp.keyboard.on_idle = [&] { user.act(f); };
             run_start(f.app);
             EXPECT_EQ(f.fp.fs.failures_hit, 1);
             EXPECT_FALSE(user.first.empty());  // checked while it waited
             EXPECT_EQ(files_of(f), healthy);
         }
+}
+
+namespace {
+
+// One order a day (so a cancel, which closes the day file, passes over no
+// order), 24 days, for one seller, two into one directory, or two into
+// directories of their own.
+enum class Layout { OneSeller, AllSellers, PerSellerDirs };
+
+void write_daily_orders(RunFixture& f, Layout layout) {
+    f.select({kLabelsReport, kOrdersReport, kPickingReport, kCustomerReport});
+    f.app.settings.ending_date = "10-26-1994";
+    if (layout != Layout::OneSeller) f.all_sellers({"ACME.SLR", "BAYSIDE.SLR"});
+    if (layout == Layout::PerSellerDirs) f.app.settings.output_dir = f.app.settings.designated_output_dir = "*.DIR";
+    for (int s = 0; s < 2; ++s)
+        for (int d = 3; d <= 26; ++d) {
+            Text id = Text(1, kSellers[s][0]) + right_align(std::to_string(d), 3);
+            TestOrder o("4A" + Text(1, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[d]) + pad(id, 7));
+            o.set(field::ship(1), "ORDER " + id);
+            o.amount(field::shipping, "1.00").amount(field::total, "9.00");
+            o.item("W100", "WIDGET", "1", "2.00", "2.00");
+            o.item("P" + std::to_string(d % 5), "PART", "2", "3.00", "6.00");
+            char day[3];
+            std::snprintf(day, sizeof day, "%02d", d);
+            f.fp.dir.write("1994/" + Text(kSellers[s]) + ".A" + day, day_file({o}));
+        }
+    f.fp.clock.step_ms = 10;
+    f.fp.keyboard.answer_at_once = true;  // a key given at a wait answers that wait
+}
+
+// Every report file the layout writes, by relative path.
+std::vector<std::string> report_files(Layout layout) {
+    std::vector<std::string> v;
+    for (int s = 0; s < (layout == Layout::OneSeller ? 1 : 2); ++s)
+        for (const char* ext : {".LBL", ".ORD", ".CMR", ".PIK"})
+            v.push_back((layout == Layout::PerSellerDirs ? Text(kSellers[s]) + ".DIR/" : Text("OUTPUT.DIR/")) +
+                        kSellers[s] + ext);
+    if (layout == Layout::AllSellers) v.push_back("OUTPUT.DIR/OUTPUT.ORD");
+    return v;
+}
+
+// How a file's failure goes: it clears by itself, clears while it is
+// reported, clears once the user gave it up with TAB, or never clears.
+enum class Failure { Once, UntilCleared, UntilTab, Persistent };
+
+// Orders held by a report file: labels, invoices' last pages, customer
+// lines or the picking file's W100 count.
+int orders_in(const std::string& rel, const Text& bytes) {
+    std::vector<Text> lines = lines_of(bytes);
+    if (rel.ends_with(".LBL")) return static_cast<int>(lines.size() / 6);
+    if (rel.ends_with(".ORD")) {
+        int n = 0;
+        for (size_t i = 36; i < lines.size(); i += kInvoiceLines) n += lines[i].find(" of ") != Text::npos;
+        return n;
+    }
+    if (rel.ends_with(".CMR")) {
+        int n = 0;
+        for (size_t i = 9; i < lines.size() && !lines[i].empty() && lines[i][0] != '-'; ++i) ++n;
+        return n;
+    }
+    for (size_t at = 416; at + 68 <= bytes.size() && bytes[at] != '-'; at += 68)
+        if (bytes.compare(at, 12, pad("W100", 12)) == 0) return std::stoi(bytes.substr(at + 38, 6));
+    return 0;
+}
+
+}  // namespace
+
+// One file failing, whichever and however, holds back no other file and no
+// other seller: each of them comes out as in a healthy run. The failing file
+// keeps what it had and catches up when it comes back, and every block
+// counts the orders of its own file.
+TEST(ReportOutput, AFileThatFailsHoldsBackNoOtherFile) {
+    for (Layout layout : {Layout::OneSeller, Layout::AllSellers, Layout::PerSellerDirs}) {
+        RunFixture clean;
+        write_daily_orders(clean, layout);
+        run_start(clean.app);
+        for (const std::string& rel : report_files(layout)) {
+            ASSERT_EQ(orders_in(rel, clean.file(rel)), rel.ends_with("OUTPUT.ORD") ? 48 : 24) << rel;
+        }
+        for (const std::string& failing : report_files(layout))
+            for (Failure how : {Failure::Once, Failure::UntilCleared, Failure::UntilTab, Failure::Persistent}) {
+                const std::string name = failing.substr(failing.find('/') + 1);
+                SCOPED_TRACE("layout " + std::to_string(int(layout)) + ", " + name + " failing, way " +
+                             std::to_string(int(how)));
+                RunFixture f;
+                write_daily_orders(f, layout);
+                // A directory in its place for good; a write that fails from
+                // the third on otherwise.
+                if (how == Failure::Persistent)
+                    f.fp.fs.fail(FsOp::Open, kPathFileAccess, name, -1, 2);
+                else
+                    f.fp.fs.fail(FsOp::Write, kDeviceIoError, name, how == Failure::Once ? 1 : -1, 2);
+                Text at_failure;
+                int answered = 0, retries = 0, tabs = 0;
+                f.fp.keyboard.on_idle = [&] {
+                    FakeKeyboard& k = f.fp.keyboard;
+                    if (k.last_wait_ms == 0) return;
+                    if (f.fp.sound.alerts > answered) {
+                        ++answered;
+                        return k.type("x");
+                    }
+                    if (f.app.errors.state == 0 || k.last_wait_ms != kRetryPauseMs) return;
+                    if (tabs == 0 && retries == 0) at_failure = f.file(failing);
+                    if (how == Failure::UntilCleared && ++retries == 3) return f.fp.fs.clear_failures();
+                    if (how == Failure::UntilTab || how == Failure::Persistent) {
+                        if (how == Failure::UntilTab) f.fp.fs.clear_failures();
+                        ++tabs;
+                        k.type("\t");
+                    }
+                };
+                run_start(f.app);
+                EXPECT_FALSE(f.app.run.quit);
+                EXPECT_EQ(f.app.run.run_stats.orders, clean.app.run.run_stats.orders);
+                EXPECT_GT(f.fp.fs.failures_hit, 0);
+                for (const std::string& rel : report_files(layout)) {
+                    const Text bytes = f.file(rel);
+                    if (rel != failing || how != Failure::Persistent) {
+                        EXPECT_EQ(bytes, clean.file(rel)) << rel;
+                        continue;
+                    }
+                    // Given up for good: what it held stays, in whole orders,
+                    // and the run went on without it.
+                    EXPECT_EQ(bytes, at_failure) << rel;
+                    EXPECT_GE(tabs, 1);
+                    EXPECT_EQ(orders_in(rel, bytes), orders_in(rel, at_failure));
+                }
+            }
+    }
+}
+
+// A file given up keeps what the hold takes; past that, the disk is tried
+// again and the failure reported again before an order is dropped from it,
+// and after TAB the orders it cannot keep are left out of it whole, its
+// block included: it counts the orders the file holds. The other files and
+// the STATUS figures keep every order.
+TEST(ReportOutput, OrdersAFileCannotKeepAreReportedDroppedWholeAndLeftOutOfItsBlock) {
+    RunFixture clean;
+    write_daily_orders(clean, Layout::OneSeller);
+    run_start(clean.app);
+    const struct {
+        const char* name;
+        size_t hold;  // full once the file is refused for a few orders
+    } cases[] = {{"ACME.CMR", 600}, {"ACME.PIK", 8705}};
+    for (const auto& [name, hold] : cases) {
+        SCOPED_TRACE(name);
+        RunFixture f;
+        write_daily_orders(f, Layout::OneSeller);
+        f.app.run.files.set_hold(hold);
+        f.fp.fs.fail(FsOp::Open, kPathFileAccess, name, -1, 2);
+        int answered = 0, tabs = 0, reports = 0, last_state = 0;
+        f.fp.keyboard.on_idle = [&] {
+            FakeKeyboard& k = f.fp.keyboard;
+            if (f.app.errors.state == 1 && last_state != 1) ++reports;
+            last_state = f.app.errors.state;
+            if (k.last_wait_ms == 0) return;
+            if (f.fp.sound.alerts > answered) {
+                ++answered;
+                return k.type("x");
+            }
+            if (f.app.errors.state == 0 || k.last_wait_ms != kRetryPauseMs) return;
+            EXPECT_TRUE(row_text(f.app.screen, 24).starts_with(" Waiting for Access...") ||
+                        row_text(f.app.screen, 24).starts_with(" Function Canceled."))
+                << row_text(f.app.screen, 24);
+            if (++tabs == 4) return f.fp.fs.clear_failures();  // room at the fourth prompt
+            k.type("\t");
+        };
+        run_start(f.app);
+        EXPECT_GE(reports, 2) << "the full hold was not reported again";
+        EXPECT_EQ(f.app.run.run_stats.orders, 24);
+        for (const std::string& rel : report_files(Layout::OneSeller)) {
+            const Text bytes = f.file(rel);
+            if (!rel.ends_with(name)) {
+                EXPECT_EQ(bytes, clean.file(rel)) << rel;
+                continue;
+            }
+            const int held = orders_in(rel, bytes);
+            EXPECT_GT(held, 0) << rel;
+            EXPECT_LT(held, 24) << rel << ": nothing was dropped";
+            EXPECT_EQ(block_orders(bytes), held) << rel << "'s block counts other orders";
+            EXPECT_TRUE(bytes.ends_with(rel.ends_with(".PIK") ? "<< END >>\r\n" : "\r\n")) << rel;
+        }
+        Covered c = covered(f, "ACME"), h = covered(clean, "ACME");
+        EXPECT_TRUE(within(h.customers, c.customers));
+    }
+}
+
+// Opens that begin to fail in the middle of a write-out and go on failing
+// (the directory made read-only, no descriptor left): the files opened
+// before are written, those after keep what they had, and every file still
+// ends at an order boundary with blocks that count what it holds, for no
+// step cuts a file back through a new open.
+TEST(ReportOutput, OpensThatFailFromTheMiddleOfAStepOnLeaveEveryFileWhole) {
+    RunFixture clean;
+    write_orders(clean);
+    run_start(clean.app);
+    for (int after : {3, 7, 12, 18, 25}) {
+        SCOPED_TRACE("opens failing after " + std::to_string(after));
+        RunFixture f;
+        write_orders(f);
+        f.fp.fs.fail(FsOp::OpenReadWrite, kTooManyFiles, "OUTPUT.DIR", -1, after);
+        User user(Disk::StaysFull, clean);
+        f.fp.keyboard.on_idle = [&] { user.act(f); };
+        run_start(f.app);
+        EXPECT_GT(f.fp.fs.failures_hit, 0);
+        expect_whole(f, clean, "at the end");
+    }
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,21 +95,35 @@ TEST_F(ProcessTest, ExecStartsTheProgramInItsDirectory) {
     EXPECT_EQ(dir.read("started"), dir.path() + "\n");
 }
 
-TEST(Signals, TerminationIsAFlagAndASecondRequestEndsAtOnce) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        signals::install();
-        raise(SIGTERM);
-        if (signals::termination_signal() != SIGTERM) _exit(1);
-        HostProcess p([] {}, [] {});
-        if (!p.termination_requested()) _exit(2);
-        raise(SIGHUP);  // the program never reached its poll: leave now
-        _exit(3);
+// A second request waits for the program's final write-out, at most a
+// second, then ends it with the first request's status.
+TEST(Signals, TerminationIsAFlagAndASecondRequestWaitsASecondForTheProgram) {
+    for (bool finishes : {true, false}) {
+        SCOPED_TRACE(finishes ? "the program finishes" : "the program hangs");
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            signals::install();
+            raise(SIGTERM);
+            if (signals::termination_signal() != SIGTERM) _exit(1);
+            HostProcess p([] {}, [] {});
+            if (!p.termination_requested()) _exit(2);
+            raise(SIGHUP);  // during the write-out: it goes on
+            if (finishes) {
+                usleep(200 * 1000);
+                _exit(7);
+            }
+            sleep(5);
+            _exit(3);
+        }
+        int st = 0;
+        waitpid(pid, &st, 0);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        ASSERT_TRUE(WIFEXITED(st));
+        EXPECT_EQ(WEXITSTATUS(st), finishes ? 7 : 128 + SIGTERM);
+        EXPECT_GE(ms.count(), finishes ? 200 : 900);
+        EXPECT_LT(ms.count(), 3000);
     }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 128 + SIGHUP);
 }
 
 // bash and a POSIX sh learn EXIT through their start-up file, after reading

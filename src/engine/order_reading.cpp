@@ -23,7 +23,11 @@ constexpr int64_t kScreenIntervalMs = 40;
 // The order is whole: its output is kept, the screen brought up to date now
 // and then, and a termination request honoured with nothing half written.
 void finish_order(App& app) {
-    app.run.files.commit(app);
+    RunState& run = app.run;
+    run.files.commit(app);
+    // Each block counts the orders its file holds.
+    if (run.files.picking_dropped()) run.seller_stats = run.seller_before;
+    if (run.files.dropped(run.customer_out)) run.customer_stats = run.customer_before;
     if (int sig = app.platform.process.termination_requested()) throw TerminationRequested{sig};
     if (app.platform.clock.monotonic_ms() - app.last_present_ms >= kScreenIntervalMs) {
         sync_status_panel(app);
@@ -147,6 +151,8 @@ bool parse_order(App& app, uint64_t& next) {
 
 void dispatch_order(App& app) {
     const Settings& s = app.settings;
+    app.run.seller_before = app.run.seller_stats;
+    app.run.customer_before = app.run.customer_stats;
     count_order(app);
     if (s.selected(kLabelsReport)) write_label(app);
     if (s.selected(kOrdersReport)) write_invoice(app);

@@ -19,9 +19,13 @@ struct RunState {
     int64_t end_key = 0;               // ending date as YYYYMMDD
     Text day_path;                     // relative path of the current day file
     Text combined_name;                // the run's combined order file
+    bool day_shown = false;            // row 24 shows the day being read
 
     OrderRecord order;
     Statistics run_stats, seller_stats, customer_stats;
+    // The seller and customer figures before the order being dispatched: a
+    // file that cannot keep the order leaves it out of its block.
+    Statistics seller_before, customer_before;
     Statistics shown_stats;  // the figures the STATUS panel is due to show
     bool status_pending = false;
 

@@ -88,15 +88,6 @@ bool pause_asked_to_quit(App& app) {
     return answer == "Q" || app.keys.last_key == "\t";
 }
 
-void show_day(App& app) {
-    const int h = app.highlight;
-    print_at(app, 24, 1, 7, "Extracting: ");
-    print_at(app, 24, 13, h, app.run.day_path);
-    print_at(app, 24, 32, 7, "Order Number:");
-    print_at(app, 24, 58, 7, "Output:");
-    print_at(app, 24, 46, h, blanks(10));
-}
-
 void day_loop(App& app) {
     Settings& s = app.settings;
     RunState& run = app.run;
@@ -107,7 +98,7 @@ void day_loop(App& app) {
     clear_prompt_line(app);
     for (;;) {
         day_file_path(&run.day_path, s.current_seller_file, run.month, run.day, run.year);
-        show_day(app);
+        show_day_line(app);
         if (open_day_file(app)) read_orders(app);
         run.day_file.close();
         run.files.write_out_when_due(app);
@@ -140,6 +131,7 @@ void run_seller(App& app) {
     if (!s.all_sellers_display()) clear_old_reports(app);
     prepare_report_files(app);
     day_loop(app);
+    run.day_shown = false;
     // The seller's files are closed with their totals, also after a quit.
     if (s.selected(kPickingReport)) write_statistics_block(app);
     if (s.selected(kCustomerReport)) write_customer_block(app);
@@ -167,6 +159,7 @@ void prepare_run(App& app) {
     run.seller_index = 0;
     run.quit = false;
     run.status_pending = false;
+    run.day_shown = false;
     run.files.reset();
     run.labels_out = run.orders_out = run.combined_out = run.customer_out = -1;
     if (begins_with_star(s.seller_spec) && !is_blank(list_seller(app, 2))) take_seller(app, 2);
@@ -239,6 +232,7 @@ void run_start(App& app) {
         end_run(app);
     } catch (...) {
         // Interrupted (a termination request): the whole orders gathered are kept.
+        app.run.day_shown = false;
         app.run.files.emergency_write_out(app);
         app.run.day_file.close();
         throw;

@@ -232,35 +232,21 @@ void PickingTable::evict(size_t keep_bytes) {
     }
 }
 
-int PickingTable::write_out(FileSystem& fs, PutBack* back) {
-    *back = {};
+int PickingTable::open(FileSystem& fs, std::unique_ptr<File>* f) const {
+    return fs.open(path_, header_.empty() ? OpenMode::ReadWrite : OpenMode::Write, f);
+}
+
+int PickingTable::write_out(File& f) {
     if (!pending()) return kOk;
-    bool fresh = !header_.empty();
-    back->length = fresh ? 0 : kFirstLine + disk_lines_ * kLineBytes;
-    std::unique_ptr<File> f;
-    if (int e = fs.open(path_, fresh ? OpenMode::Write : OpenMode::ReadWrite, &f)) return e;
-    int e = write_changes(*f, back->length);
-    if (!e) e = f->close();
-    if (!e) return kOk;
-    if (f->is_open())
-        put_back(*f, *back);
-    else
-        put_back(fs, *back);
-    f->close();
+    int e = write_changes(f, disk_length());
+    if (e) put_back(f);
     return e;
 }
 
-void PickingTable::put_back(FileSystem& fs, const PutBack& back) const {
-    std::unique_ptr<File> f;
-    if (fs.open(path_, OpenMode::ReadWrite, &f) != kOk) return;
-    put_back(*f, back);
-    f->close();
-}
-
-void PickingTable::put_back(File& f, const PutBack& back) const {
+void PickingTable::put_back(File& f) const {
     for (const Undo& u : changed_)
         if (f.seek(kFirstLine + u.line * kLineBytes) == kOk) f.write(u.bytes.data(), kLineBytes);
-    f.truncate(back.length);
+    f.truncate(disk_length());
 }
 
 void PickingTable::written() {

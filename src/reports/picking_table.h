@@ -72,17 +72,16 @@ public:
     }
     // More pages in memory than the budget: a write-out lets them go.
     bool over_budget() const { return resident_ > budget_; }
-    // How to put the file back as it was before a write-out: its length (the
-    // lines changed in place are put back from what the table keeps of them).
-    struct PutBack {
-        uint64_t length = 0;
-    };
-    // One attempt at writing every change: a new file's header, the lines
-    // added, the lines changed in place and the closing block. When it fails
-    // the file is put back as it was and the error is returned; when it
-    // succeeds, back tells how to undo it until written() confirms it.
-    int write_out(FileSystem& fs, PutBack* back);
-    void put_back(FileSystem& fs, const PutBack& back) const;
+    // The file opened for a write-out: created anew while its header is not
+    // on disk, else opened to be changed in place.
+    int open(FileSystem& fs, std::unique_ptr<File>* f) const;
+    // One attempt at writing every change through f: a new file's header,
+    // the lines added, the lines changed in place and the closing block. When
+    // it fails the file is put back as it was through f and the error is
+    // returned; the changes stay for the next attempt until written() says
+    // they are on disk. An attempt begins by cutting off what a step left
+    // beyond the lines on disk, so one whose close failed is simply repeated.
+    int write_out(File& f);
     // The write-out stands: the changes are on disk, and pages beyond the
     // budget are given back.
     void written();
@@ -98,9 +97,10 @@ private:
     Page* page(App& app, uint64_t p);  // loaded from the file when needed; null when given up
     bool load(App& app, uint64_t p, Page* pg);
     void mark_dirty(Page* pg);
+    uint64_t disk_length() const { return header_.empty() ? kFirstLine + disk_lines_ * kLineBytes : 0; }
     int write_changes(File& f, uint64_t old_length);
     int write_changed_lines(File& f);
-    void put_back(File& f, const PutBack& back) const;
+    void put_back(File& f) const;
     static uint32_t line_hash(const char* line);
     void insert_slot(uint32_t hash, uint64_t i);
     void grow();

@@ -5,6 +5,7 @@
 
 #include "frame/app.h"
 #include "reports/status_panel.h"
+#include "screen/print.h"
 
 namespace qvx {
 
@@ -43,7 +44,7 @@ int ReportFiles::create(std::string_view path, std::string_view head, bool whole
     o.committed = o.data.size();
     o.disk = 0;
     o.fresh = true;
-    o.done = false;
+    o.done = o.refused = o.failed = o.dropped = false;
     o.whole_run = o.whole_run || whole_run;
     return static_cast<int>(i);
 }
@@ -55,34 +56,59 @@ int ReportFiles::find(std::string_view path) const {
     return -1;
 }
 
-bool ReportFiles::pending() const {
+std::vector<ReportFiles::Table> ReportFiles::tables() {
+    std::vector<Table> all;
+    for (Closed& c : closed_) all.push_back({&c.table, &c.refused, &c.failed});
+    all.push_back({&picking, &picking_refused_, &picking_failed_});
+    return all;
+}
+
+bool ReportFiles::pending(bool with_refused) const {
     for (const Output& o : outs_)
-        if (o.pending()) return true;
-    return !closed_.empty() || picking.pending();
+        if (o.pending() && (with_refused || !o.refused)) return true;
+    if (with_refused && !closed_.empty()) return true;
+    return picking.pending() && (with_refused || !picking_refused_);
+}
+
+bool ReportFiles::refused() const {
+    for (const Output& o : outs_)
+        if (o.refused && o.pending()) return true;
+    return !closed_.empty() || (picking_refused_ && picking.pending());
 }
 
 size_t ReportFiles::ready() const {
     size_t n = 0;
-    for (const Output& o : outs_) n += o.committed;
+    for (const Output& o : outs_)
+        if (!o.refused) n += o.committed;
     return n;
 }
 
-size_t ReportFiles::gathered() const {
-    size_t n = picking.held_bytes();
-    for (const PickingTable& t : closed_) n += t.held_bytes();
-    for (const Output& o : outs_) n += o.data.size();
+size_t ReportFiles::held() const {
+    size_t n = picking_refused_ ? picking.held_bytes() : 0;
+    for (const Closed& c : closed_) n += c.table.held_bytes();
+    for (const Output& o : outs_)
+        if (o.refused) n += o.data.size();
     return n;
 }
 
 void ReportFiles::commit(App& app) {
-    // While the disk refuses the output, as much is kept as memory allows;
-    // the orders beyond that are not saved, in any file.
-    if (refused_ && gathered() > kHeldBytes) {
-        rollback();
-    } else {
-        for (Output& o : outs_) o.committed = o.data.size();
-        picking.commit();
+    if (first_order_) {  // the headers do not count: the first write-out holds one order
+        first_order_ = false;
+        written_ = 0;
+        write_out_bytes_ = kFirstWriteOutBytes;
     }
+    // The files given up keep as much as memory allows; before the order is
+    // dropped from them, the disk and then the user are asked. The others
+    // keep it.
+    const bool drop = hold_full() && !make_room(app);
+    for (Output& o : outs_) {
+        o.dropped = drop && o.refused && o.data.size() > o.committed;
+        if (o.dropped) o.data.resize(o.committed);
+        o.committed = o.data.size();
+    }
+    picking_dropped_ = drop && picking_refused_;
+    if (picking_dropped_) picking.rollback();
+    picking.commit();
     write_out_when_due(app);
 }
 
@@ -91,41 +117,75 @@ void ReportFiles::rollback() {
     picking.rollback();
 }
 
-void ReportFiles::write_out_when_due(App& app) {
-    int64_t since = app.platform.clock.monotonic_ms() - last_write_ms_;
-    bool due;
-    if (refused_) {
-        due = since >= kWriteOutMs;  // a refusing disk is asked again on time only
-    } else {
-        due = ready() >= write_out_bytes_ || picking.over_budget() || (since >= kWriteOutMs && pending());
-    }
-    if (due) write_out(app);
-}
-
-bool ReportFiles::write_out(App& app) {
-    last_write_ms_ = app.platform.clock.monotonic_ms();
-    if (!pending()) {
-        refused_ = false;
-        return true;
-    }
+bool ReportFiles::make_room(App& app) {
+    if (may_drop_ || writing_) return false;
     Writing w(writing_);
     FileSystem& fs = app.platform.fs;
-    const size_t bytes = ready();
-    bool ok = run_guarded(app, [&] { return write_step(fs); });
-    refused_ = !ok;
-    if (ok) {
-        written_ += bytes;
-        write_out_bytes_ = std::clamp(written_, kFirstWriteOutBytes, kWriteOutBytes);
+    last_retry_ms_ = app.platform.clock.monotonic_ms();
+    (void)write_step(fs, true);  // a file not given up that fails is reported at the next write-out
+    if (!hold_full()) return true;
+    // Told on row 24 again, not passed over as a failure already given up.
+    sync_status_panel(app);
+    app.errors.state = 0;
+    for (;;) {
+        if (!handle_error(app, refused_error_ ? refused_error_ : int{kDiskFull})) {
+            may_drop_ = true;
+            after_error_wait(app);
+            return false;
+        }
+        (void)write_step(fs, true);
+        if (!hold_full()) {
+            after_error_wait(app);
+            return true;
+        }
     }
+}
+
+void ReportFiles::write_out_when_due(App& app) {
+    const int64_t now = app.platform.clock.monotonic_ms();
+    // The files given up are asked again on time only.
+    const bool retry = now - last_retry_ms_ >= kWriteOutMs && refused();
+    const bool due = retry || ready() >= write_out_bytes_ || (!picking_refused_ && picking.over_budget()) ||
+                     (now - last_write_ms_ >= kWriteOutMs && pending(false));
+    if (due) write_out(app, retry);
+}
+
+bool ReportFiles::write_out(App& app, bool with_refused) {
+    const int64_t now = app.platform.clock.monotonic_ms();
+    last_write_ms_ = now;
+    if (with_refused) {
+        last_retry_ms_ = now;
+        may_drop_ = false;
+    }
+    if (!pending(with_refused)) return true;
+    Writing w(writing_);
+    FileSystem& fs = app.platform.fs;
+    // The files given up go with the first attempt; the retries are for the
+    // failures the user is told of.
+    bool first = true;
+    bool ok = run_guarded(app, [&] {
+        int e = write_step(fs, with_refused && first);
+        first = false;
+        return e;
+    });
+    if (!ok) give_up_failed();
+    write_out_bytes_ = std::clamp(written_, kFirstWriteOutBytes, kWriteOutBytes);
     last_write_ms_ = app.platform.clock.monotonic_ms();
     return ok;
+}
+
+void ReportFiles::give_up_failed() {
+    for (Output& o : outs_)
+        if (o.failed) o.refused = true;
+    for (const Table& t : tables())
+        if (*t.failed) *t.refused = true;
 }
 
 void ReportFiles::emergency_write_out(App& app) noexcept {
     try {
         Writing w(writing_);
         rollback();
-        if (pending()) (void)write_step(app.platform.fs);
+        if (pending(true)) (void)write_step(app.platform.fs, true);
     } catch (...) {
         // Nothing more can be saved while unwinding.
     }
@@ -138,11 +198,12 @@ void ReportFiles::end_seller(App& app) {
     write_out(app);
     release_done();
     std::erase_if(outs_, [](const Output& o) { return o.done && !o.pending(); });
-    if (picking.pending()) {
+    if (picking.pending()) {  // given up: tried again with the next seller's files
         picking.shed();
-        closed_.push_back(std::move(picking));
+        closed_.push_back({std::move(picking), true, picking_failed_});
     }
     picking = PickingTable();
+    picking_refused_ = picking_failed_ = picking_dropped_ = false;
 }
 
 void ReportFiles::release_done() {
@@ -165,92 +226,101 @@ void ReportFiles::reset() {
     spare_.clear();
     closed_.clear();
     picking.stop();
-    writing_ = refused_ = false;
-    last_write_ms_ = 0;
+    picking_refused_ = picking_failed_ = picking_dropped_ = false;
+    writing_ = may_drop_ = false;
+    refused_error_ = 0;
+    first_order_ = true;
+    last_write_ms_ = last_retry_ms_ = 0;
     write_out_bytes_ = kFirstWriteOutBytes;
     written_ = 0;
 }
 
-int ReportFiles::write_step(FileSystem& fs) {
-    std::vector<Written> done;
-    std::vector<std::pair<PickingTable*, PickingTable::PutBack>> tables;
-    auto undo = [&] {
-        for (const auto& [t, back] : tables) t->put_back(fs, back);
-        for (const Written& w : done) cut_back(fs, outs_[w.out].path, w.at);
-    };
-    for (size_t i = 0; i < outs_.size(); ++i) {
-        if (!outs_[i].pending()) continue;
-        uint64_t at = 0;
-        if (int e = write_output(fs, outs_[i], &at)) {
-            undo();
-            return e;
+int ReportFiles::write_step(FileSystem& fs, bool with_refused) {
+    std::vector<Target> step;
+    for (Output& o : outs_)
+        if (o.pending() && (with_refused || !o.refused)) step.push_back({&o, {}, nullptr, 0, 0});
+    for (const Table& t : tables())
+        if (t.table->pending() && (with_refused || !*t.refused)) step.push_back({nullptr, t, nullptr, 0, 0});
+    // Every file is opened before any is written, and a write that fails is
+    // cut back through the descriptor it was made with: opens that begin to
+    // fail half way (no descriptor left, a directory made read-only) hold
+    // back only their own files.
+    for (Target& t : step)
+        t.error = t.out ? fs.open(t.out->path, t.out->fresh ? OpenMode::Write : OpenMode::ReadWrite, &t.file)
+                        : t.table.table->open(fs, &t.file);
+    for (Target& t : step)
+        if (!t.error) t.error = t.out ? write_output(*t.file, *t.out, &t.at) : t.table.table->write_out(*t.file);
+    // A close that fails may leave the step's bytes in its file: the next
+    // attempt at the file begins where the run's bytes end and writes them again.
+    for (Target& t : step)
+        if (t.file) {
+            int c = t.file->close();
+            if (!t.error) t.error = c;
         }
-        done.push_back({i, at});
-    }
-    // The picking files last: each puts itself back when it fails.
-    std::vector<PickingTable*> all;
-    for (PickingTable& t : closed_) all.push_back(&t);
-    if (picking.pending()) all.push_back(&picking);
-    for (PickingTable* t : all) {
-        PickingTable::PutBack back;
-        if (int e = t->write_out(fs, &back)) {
-            undo();
-            return e;
+    int first = 0;
+    refused_error_ = 0;
+    for (Target& t : step) {
+        bool& refused = t.out ? t.out->refused : *t.table.refused;
+        (t.out ? t.out->failed : *t.table.failed) = t.error != 0;
+        if (t.error) {
+            int& e = refused ? refused_error_ : first;
+            if (!e) e = t.error;
+            continue;
         }
-        tables.emplace_back(t, std::move(back));
-    }
-    for (const Written& w : done) {
-        Output& o = outs_[w.out];
-        o.disk = w.at + o.committed;
+        refused = false;  // back, and caught up
+        if (t.table.table) {
+            t.table.table->written();
+            continue;
+        }
+        Output& o = *t.out;
+        o.disk = t.at + o.committed;
+        written_ += o.committed;
         o.data.erase(0, o.committed);
         o.committed = 0;
         o.fresh = false;
     }
-    for (PickingTable* t : all) t->written();
-    closed_.clear();
+    std::erase_if(closed_, [](const Closed& c) { return !c.table.pending(); });
     release_done();
-    return kOk;
+    return first;
 }
 
-int ReportFiles::write_output(FileSystem& fs, const Output& o, uint64_t* at) {
-    std::unique_ptr<File> f;
-    if (int e = fs.open(o.path, o.fresh ? OpenMode::Write : OpenMode::ReadWrite, &f)) return e;
+int ReportFiles::write_output(File& f, const Output& o, uint64_t* at) {
     uint64_t len = 0;
-    if (int e = f->length(&len)) {
-        f->close();  // nothing is known of the file yet: it stays as it is
-        return e;
-    }
+    if (int e = f.length(&len)) return e;  // nothing is known of the file yet: it stays as it is
     // Written where the run's bytes end; a file cut behind the run's back is
     // continued at its end, without a gap.
     const uint64_t pos = std::min(len, o.disk);
-    int e = len > pos ? f->truncate(pos) : kOk;
-    if (!e && o.committed > 0) e = f->seek(pos);
-    if (!e && o.committed > 0) e = f->write(o.data.data(), o.committed);
+    int e = len > pos ? f.truncate(pos) : kOk;
+    if (!e && o.committed > 0) e = f.seek(pos);
+    if (!e && o.committed > 0) e = f.write(o.data.data(), o.committed);
     if (e) {
-        f->truncate(pos);  // a short write leaves nothing of the step
-        f->close();
+        f.truncate(pos);  // a short write leaves nothing of the step
         return e;
-    }
-    if (int c = f->close()) {
-        cut_back(fs, o.path, pos);
-        return c;
     }
     *at = pos;
     return kOk;
 }
 
-int cut_back(FileSystem& fs, std::string_view path, uint64_t length) {
-    std::unique_ptr<File> f;
-    if (int e = fs.open(path, OpenMode::ReadWrite, &f)) return e;
-    int e = f->truncate(length);
-    int c = f->close();
-    return e ? e : c;
-}
-
 void before_error_report(App& app) {
     sync_status_panel(app);
     ReportFiles& files = app.run.files;
-    if (!files.writing() && !files.refused()) files.write_out(app);
+    if (!files.writing()) files.write_out(app, false);
+}
+
+void show_day_line(App& app) {
+    const int h = app.highlight;
+    print_at(app, 24, 1, 7, "Extracting: ");
+    print_at(app, 24, 13, h, app.run.day_path);
+    print_at(app, 24, 32, 7, "Order Number:");
+    print_at(app, 24, 58, 7, "Output:");
+    print_at(app, 24, 46, h, blanks(10));
+    app.run.day_shown = true;
+}
+
+void after_error_wait(App& app) {
+    if (!app.run.day_shown) return;
+    clear_prompt_line(app);  // nothing of the message stays between its fields
+    show_day_line(app);
 }
 
 Text output_path(const App& app, std::string_view name) {

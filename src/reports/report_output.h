@@ -1,9 +1,11 @@
 // Report output of a run. Each report file's output is gathered in whole
 // orders, and a write-out puts every file's gathered orders on disk in one
-// step, on size or on time, so the files advance together: at any stop they
-// end at the same order boundary. A step that fails is cut back in every
-// file before the failure is reported, and what it held stays gathered for
-// the next write-out.
+// step, on size or on time, so on a healthy disk the files advance together:
+// at any stop they end at the same order boundary. A file that fails is cut
+// back to where its step began, in that file only: the other files' parts of
+// the step stand. A file whose failure the user gave up with TAB keeps its
+// gathered orders and is tried again, without a message, while the others
+// go on; when it comes back it catches up.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -23,13 +25,15 @@ public:
     // Gathered bytes that call for a write-out: every write-out also rewrites
     // the picking lines changed since the last, so they are not made small.
     static constexpr size_t kWriteOutBytes = 8 << 20;
-    // The first write-outs of a run are smaller: each is due when as much is
-    // gathered as the run has written, so that a disk with little room left
-    // keeps about half of what would have fitted on it, or more.
-    static constexpr size_t kFirstWriteOutBytes = 64 << 10;
+    // The first write-outs of a run are smaller: the first holds one order,
+    // and each later one is due when as much is gathered as the run has
+    // written, so that a disk with little room left keeps about half of what
+    // would have fitted on it, or more.
+    static constexpr size_t kFirstWriteOutBytes = 1;
     static constexpr size_t kFirstRoomBytes = 256 << 10;
     static constexpr int64_t kWriteOutMs = 250;        // the longest a whole order waits for the disk
-    // Kept for a disk that refuses writes; further orders are then not kept.
+    // Kept for the files the user gave up; when they hold more, the disk is
+    // asked again, and then the user, before an order is dropped from them.
     static constexpr size_t kHeldBytes = 16 << 20;
 
     // A report file, created anew with head at the next write-out; the same
@@ -40,24 +44,32 @@ public:
     int find(std::string_view path) const;  // the id of a report file, or -1
 
     // The order in progress is whole (written out when due), or is dropped
-    // from every buffer and the picking table.
+    // from every buffer and the picking table. A file given up whose hold is
+    // full drops the order after the disk and then the user were asked:
+    // dropped() and picking_dropped() tell which files the last commit left
+    // without it.
     void commit(App& app);
     void rollback();
+    bool dropped(int id) const { return id >= 0 && outs_[static_cast<size_t>(id)].dropped; }
+    bool picking_dropped() const { return picking_dropped_; }
     // A write-out when the gathered output is large or old enough.
     void write_out_when_due(App& app);
     // Every file's whole orders to disk in one step, through the error
-    // handling; false when the user gave it up (the orders stay gathered).
-    bool write_out(App& app);
+    // handling; false when the user gave a failure up (that file's orders
+    // stay gathered). The files given up before are tried again too, without
+    // a message, unless with_refused is false.
+    bool write_out(App& app, bool with_refused = true);
     // While unwinding: the whole orders gathered, in one attempt.
     void emergency_write_out(App& app) noexcept;
     // The seller's files are complete: written out, and their buffers given
-    // back once they are on disk (a write-out given up keeps them for later
+    // back once they are on disk (a file given up keeps its buffer for later
     // write-outs, which the next seller's files then join). The ids of the
     // files that stay (whole-run files) may change: find them again.
     void end_seller(App& app);
     void reset();
+    void set_hold(size_t bytes) { hold_ = bytes; }  // kHeldBytes unless a test makes it small
     bool writing() const { return writing_; }
-    bool refused() const { return refused_; }  // the last write-out was given up
+    bool refused() const;  // some file's failure was given up and it is not on disk yet
 
     PickingTable picking;  // the current seller's
 
@@ -70,34 +82,70 @@ private:
         bool fresh = true;       // to be created anew at the next write-out
         bool whole_run = false;  // kept from seller to seller
         bool done = false;       // complete: the buffer goes once it is on disk
+        bool refused = false;    // its failure was given up: tried again without a message
+        bool failed = false;     // the last attempt at it failed
+        bool dropped = false;    // the last commit dropped the order from it
         bool pending() const { return fresh || committed > 0; }
     };
-    struct Written {
-        size_t out;
-        uint64_t at;  // where the step's bytes begin
+    // A picking table with what the output layer knows of it.
+    struct Table {
+        PickingTable* table;
+        bool* refused;
+        bool* failed;
+    };
+    // One file of a step: opened first, then written, then closed.
+    struct Target {
+        Output* out = nullptr;
+        Table table{};
+        std::unique_ptr<File> file;
+        uint64_t at = 0;  // where the step's bytes begin
+        int error = 0;
     };
     void release_done();
-    bool pending() const;
-    size_t gathered() const;
-    size_t ready() const;  // whole orders' bytes gathered in the report files
-    int write_step(FileSystem& fs);
-    int write_output(FileSystem& fs, const Output& o, uint64_t* at);
+    std::vector<Table> tables();
+    bool pending(bool with_refused) const;
+    size_t ready() const;  // whole orders' bytes gathered in the files not given up
+    size_t held() const;   // bytes gathered for the files given up
+    bool hold_full() const { return held() > hold_; }
+    bool make_room(App& app);
+    // One attempt at every pending file (those given up only with_refused):
+    // the error of the first file not given up that failed, or 0.
+    int write_step(FileSystem& fs, bool with_refused);
+    int write_output(File& f, const Output& o, uint64_t* at);
+    void give_up_failed();
 
     std::vector<Output> outs_;
     // Buffers of complete files, kept for the next seller's file of the same
     // kind: one each, so memory stays as one seller's needs.
     std::vector<std::pair<Text, Text>> spare_;  // extension, emptied buffer
-    std::vector<PickingTable> closed_;  // earlier sellers' picking files not yet on disk
+    // Earlier sellers' picking files not yet on disk: each was given up.
+    struct Closed {
+        PickingTable table;
+        bool refused = true, failed = false;
+    };
+    std::vector<Closed> closed_;
+    bool picking_refused_ = false, picking_failed_ = false, picking_dropped_ = false;
     bool writing_ = false;
-    bool refused_ = false;  // the last write-out was given up
-    int64_t last_write_ms_ = 0;
+    size_t hold_ = kHeldBytes;
+    bool may_drop_ = false;     // the user gave up at a full hold: orders are dropped until the next attempt
+    int refused_error_ = 0;     // the error of the last file given up that failed again
+    bool first_order_ = true;   // no order of the run committed yet
+    int64_t last_write_ms_ = 0, last_retry_ms_ = 0;
     size_t write_out_bytes_ = kFirstWriteOutBytes;  // gathered bytes that call for the next write-out
     size_t written_ = 0;                            // by the run's write-outs
 };
 
 // Shows pending figures and writes out what is gathered before a failure is
-// reported (unless a write-out itself failed, or the disk refused the last).
+// reported (unless a write-out itself failed); the files given up wait for
+// their next try on time.
 void before_error_report(App& app);
+
+// Row 24 while a day is read: the day file, and places for the order number
+// and the output written.
+void show_day_line(App& app);
+// Puts the day being read back on row 24 once a wait of the error handling
+// there has ended (nothing while no day line is shown).
+void after_error_wait(App& app);
 
 // A file operation of a run through the program-wide error handling: true on
 // success, false when the user gave it up with TAB.
@@ -107,9 +155,15 @@ bool run_guarded(App& app, Op&& op) {
     if (e == 0) return true;
     before_error_report(app);
     for (;;) {
-        if (!handle_error(app, e)) return false;
+        if (!handle_error(app, e)) {
+            after_error_wait(app);
+            return false;
+        }
         e = op();
-        if (e == 0) return true;
+        if (e == 0) {
+            after_error_wait(app);
+            return true;
+        }
     }
 }
 
@@ -117,9 +171,5 @@ bool run_guarded(App& app, Op&& op) {
 Text output_path(const App& app, std::string_view name);
 // Opens the file for writing (truncating it) and closes it.
 bool create_empty(App& app, std::string_view path);
-
-// Cuts the file back to length bytes: a write that failed half way leaves
-// nothing of itself. Best effort; the error of the cut, or 0.
-int cut_back(FileSystem& fs, std::string_view path, uint64_t length);
 
 }  // namespace qvx

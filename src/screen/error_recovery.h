@@ -2,6 +2,8 @@
 // on row 24, the operation is retried (paced, with the clock running) until it
 // succeeds, or TAB closes all files and skips it.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/file_system.h"
@@ -14,6 +16,10 @@ struct ErrorRecovery {
     int state = 0;       // 0 none reported, 1 reported and retrying, 2 cancelled
     bool armed = false;  // off only while leaving the program or in a shell
     int passes = 0;      // passes through the handler so far: every one waits for a key
+    // Row 24 as the handler last left it (its message), put back whole when
+    // a later wait finds something else drawn over it.
+    std::array<uint8_t, 80> shown_ch{}, shown_attr{};
+    bool shown = false;
 };
 
 // The pause between two attempts of a failing operation, waiting for TAB.

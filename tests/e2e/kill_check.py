@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Checks the report files a stopped run left behind.
 
-    kill_check.py term|kill OUT_DIR REFERENCE_DIR DATA_DIR SELLER
+    kill_check.py term|kill|each OUT_DIR REFERENCE_DIR DATA_DIR SELLER
 
 OUT_DIR holds SELLER.LBL, .ORD, .CMR and .PIK of a run that was stopped;
 REFERENCE_DIR the same files of the whole run. After SIGTERM every file must
 end at an order boundary and all four must cover the same first N orders:
 N whole labels, the invoice pages of N orders, N customer lines, and picking
 lines whose keys and quantities are those of the first N orders of the day
-files (read from DATA_DIR). After SIGKILL the same holds for everything but
+files (read from DATA_DIR). "each" is for a run where files failed on their
+own: every file ends at an order boundary and holds orders of the whole run
+in their order (a cancel passes over the rest of a day), and the customer
+block, when there is one, counts the file's lines; it prints the labels,
+invoices and customer lines held. After SIGKILL the same holds for everything but
 the one write-out in flight: the files are prefixes of the whole run's, at
 most one of them is cut inside an order, they differ by no more orders than
 one write-out holds (at most 8 MiB of output), and the picking file is whole
@@ -121,11 +125,60 @@ def picking_lines(pik):
     return body if end < 0 else body[:end]
 
 
+def within(whole_run, part):
+    """True when part holds items of whole_run in their order."""
+    it = iter(whole_run)
+    return all(any(x == y for y in it) for x in part)
+
+
+def pieces(data, ends):
+    return [data[a:b] for a, b in zip([0] + ends[:-1], ends)]
+
+
+def each(out, ref, seller):
+    files = {ext: read(os.path.join(out, seller + "." + ext)) for ext in ("LBL", "ORD", "CMR", "PIK")}
+    refs = {ext: read(os.path.join(ref, seller + "." + ext)) for ext in ("LBL", "ORD", "CMR", "PIK")}
+    lbl, ord_, cmr, pik = (files[e] for e in ("LBL", "ORD", "CMR", "PIK"))
+    if lbl and (not lbl.endswith(CRLF) or lbl.count(CRLF) % 6):
+        fail("%s.LBL does not end at a whole label" % seller)
+    lbl_lines = lbl.split(CRLF)[:-1]
+    ref_lbl_lines = refs["LBL"].split(CRLF)[:-1]
+    labels = [tuple(lbl_lines[i:i + 6]) for i in range(0, len(lbl_lines), 6)]
+    ref_labels = [tuple(ref_lbl_lines[i:i + 6]) for i in range(0, len(ref_lbl_lines), 6)]
+    if not within(ref_labels, labels):
+        fail("%s.LBL holds labels the whole run does not, or out of order" % seller)
+    ends, ref_ends = order_ends(ord_), order_ends(refs["ORD"])
+    if ord_ and (not ends or ends[-1] != len(ord_)):
+        fail("%s.ORD does not end at an order's last page" % seller)
+    if not within(pieces(refs["ORD"], ref_ends), pieces(ord_, ends)):
+        fail("%s.ORD holds invoices the whole run does not, or out of order" % seller)
+    body, ref_body = customer_lines(cmr), customer_lines(refs["CMR"])
+    if cmr and not cmr.endswith(CRLF):
+        fail("%s.CMR ends inside a line" % seller)
+    block = body.find(b"-" * 76)
+    lines = (body if block < 0 else body[:block]).split(CRLF)[:-1]
+    ref_block = ref_body.find(b"-" * 76)
+    if not within(ref_body[:ref_block].split(CRLF)[:-1], lines):
+        fail("%s.CMR holds lines the whole run does not, or out of order" % seller)
+    if block >= 0:
+        at = body.find(b"Number of Orders: ", block)
+        if at < 0 or int(body[at + 18:at + 27]) != len(lines):
+            fail("%s.CMR's block does not count its %d lines" % (seller, len(lines)))
+    if pik and (len(pik) < PIK_HEADER or pik[:38] != b"*" * 38):
+        fail("%s.PIK does not begin with its whole header" % seller)
+    if len(picking_lines(pik)) % PIK_LINE or b"\0" in pik:
+        fail("%s.PIK is not whole picking lines" % seller)
+    print(len(labels), len(ends), len(lines))
+    return 0
+
+
 def main(argv):
-    if len(argv) != 6 or argv[1] not in ("term", "kill"):
+    if len(argv) != 6 or argv[1] not in ("term", "kill", "each"):
         print(__doc__)
         return 2
     mode, out, ref, data, seller = argv[1:]
+    if mode == "each":
+        return each(out, ref, seller)
     files = {ext: read(os.path.join(out, seller + "." + ext)) for ext in ("LBL", "ORD", "CMR", "PIK")}
     refs = {ext: read(os.path.join(ref, seller + "." + ext)) for ext in ("LBL", "ORD", "CMR", "PIK")}
     lbl, ord_, cmr, pik = (files[e] for e in ("LBL", "ORD", "CMR", "PIK"))

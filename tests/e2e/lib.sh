@@ -64,8 +64,15 @@ RUN
     for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
         [ -n "${!v:-}" ] && keep="$keep $v=${!v}"
     done
-    _tmux new-session -d -x 80 -y 25 -s qvx \
-        "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL LANG=$QVX_LANG $QVX_ENV$keep sh $E2E_DIR/run.sh"
+    # A server that a test has just killed may still be going away on the
+    # same socket: a session started meanwhile dies with it, so start again.
+    local tries
+    for tries in $(seq 40); do
+        _tmux new-session -d -x 80 -y 25 -s qvx \
+            "env -i HOME=$E2E_DIR/home PATH=/usr/bin:/bin TERM=$QVX_TERM SHELL=$QVX_SHELL LANG=$QVX_LANG $QVX_ENV$keep sh $E2E_DIR/run.sh" \
+            2>/dev/null && _tmux has-session -t qvx 2>/dev/null && break
+        sleep 0.05
+    done
     _tmux set-option -g status off >/dev/null
     local i
     for i in $(seq 100); do

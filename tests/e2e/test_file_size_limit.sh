@@ -1,7 +1,8 @@
 # A file-size limit (ulimit -f) is a disk that is full for the file: the
-# program reports it and waits, TAB gives the write-out up, the run goes on
-# and comes back to the menu; the report files end at the same order
-# boundary throughout.
+# program reports it and waits, TAB gives the file up, the run goes on and
+# comes back to the menu. The invoices stop at the limit in whole orders; the
+# other files, which the limit does not reach, go on without them; every
+# file ends at an order boundary throughout.
 source "$QVX_E2E_LIB"
 e2e_init
 : "${QVX_GEN:?QVX_GEN must name the data generator}"
@@ -25,7 +26,8 @@ QVX_BIN="$limited"
 qvx_start
 
 consistent() {
-    n=$(python3 "$CHECK" term "$OUT" "$REF" "$E2E_DATA" ACME) || fail "$1: $n"
+    n=$(python3 "$CHECK" each "$OUT" "$REF" "$E2E_DATA" ACME) || fail "$1: $n"
+    read -r labels invoices customers <<<"$n"
 }
 
 qvx_wait_row 24 "F1=DATES  F2=SELLER"
@@ -39,19 +41,25 @@ qvx_keys F5
 qvx_wait_row 24 "Waiting for Access..."
 [ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ] || fail "the tab-exit text is not at column 68"
 consistent "while the limit is reported"
-[ "$n" -gt 0 ] || fail "nothing was written before the limit"
-first=$n
+[ "$invoices" -gt 0 ] || fail "nothing was written before the limit"
+first=$invoices
 qvx_keys Tab
 qvx_wait_row 24 "Function Canceled. Data Not Saved."
 qvx_keys x
 
-# The orders gathered since stay kept and are tried again (and the day file,
-# closed by the cancel, fails to be read); each time the run stands still
-# with the tab-exit text on row 24 until TAB. The cancel's alert waits for
-# any key with column 68 blank.
+# The invoices gathered since stay kept and are tried again while the other
+# files go on (and the day file, closed by the cancel, fails to be read);
+# when the invoices kept fill the hold the limit is reported again. Each
+# time the run stands still with one whole message and the tab-exit text on
+# row 24 until TAB. The cancel's alert waits for any key with column 68 blank.
 for i in $(seq 100); do
     qvx_row 24 | grep -qF "F1=DATES  F2=SELLER" && break
     if [ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ]; then
+        row=$(qvx_row 24)
+        case "$row" in
+            " Waiting for Access..."* | " Function Canceled. Data Not Saved."*) ;;
+            *) fail "row 24 does not say what the run waits for: $row" ;;
+        esac
         consistent "while a failure waits after a cancel"
         qvx_keys Tab
     elif qvx_row 24 | grep -qF "Function Canceled."; then
@@ -62,7 +70,9 @@ done
 qvx_wait_row 24 "F1=DATES  F2=SELLER"
 kill -0 "$QVX_PID" 2>/dev/null || fail "the program ended"
 consistent "after the run"
-[ "$n" -ge "$first" ] || fail "the run lost orders that were on disk ($n, before $first)"
+[ "$invoices" -ge "$first" ] || fail "the run lost invoices that were on disk ($invoices, before $first)"
+[ "$labels" -gt "$invoices" ] || fail "the labels were held back with the invoices ($labels, $invoices)"
+[ "$labels" = "$customers" ] || fail "labels $labels and customer lines $customers cover other orders"
 [ "$(stat -c %s "$OUT/ACME.ORD")" -le 10240000 ] || fail "the invoices went past the limit"
 qvx_stop TERM
 qvx_wait_exit

@@ -9,6 +9,7 @@ import math
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -365,7 +366,36 @@ class Refusals(PrintTest):
         r = run([os.path.join(SMALL, "SHOP.ORD"), "-o", taken])
         self.assertEqual(r.returncode, 1)
         self.assertIn("cannot write", r.stderr)
+        self.assertIn("is a directory", r.stderr)
         self.assertEqual([n for n in os.listdir(self.tmp) if n.startswith(".taken")], [])
+
+    def test_standard_output_and_special_files_are_written_into_not_replaced(self):
+        report = os.path.join(SMALL, "SHOP.PIK")
+        pages = pdfinfo(self.make_pdf(report))
+        # -o -: the PDF on standard output, the note on the error stream.
+        piped = os.path.join(self.tmp, "piped.pdf")
+        with open(piped, "wb") as out:
+            r = subprocess.run([QVXPRINT, report, "-o", "-"], stdout=out, stderr=subprocess.PIPE, text=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("written to standard output", r.stderr)
+        self.assertEqual(pdfinfo(piped), pages)
+        r = run([report, "-o", "-", "--printer"])
+        self.assertEqual(r.returncode, 2)
+        # A FIFO stays a FIFO and its reader gets the PDF.
+        fifo = os.path.join(self.tmp, "reader.pdf")
+        os.mkfifo(fifo)
+        got = os.path.join(self.tmp, "from-fifo.pdf")
+        reader = subprocess.Popen(["sh", "-c", 'cat "$1" > "$2"', "sh", fifo, got])
+        r = run([report, "-o", fifo], timeout=30)
+        reader.wait(timeout=30)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
+        self.assertEqual(pdfinfo(got), pages)
+        # A device is written into: /dev/null stays the device.
+        r = run([report, "-o", "/dev/null"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+        self.assertEqual([n for n in os.listdir(self.tmp) if n.startswith(".reader")], [])
 
 
 class Printer(PrintTest):

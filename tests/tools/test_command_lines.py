@@ -25,6 +25,7 @@ TOOLS = {
     "qvxgen": "--seed",
     "qvxprint": "-o",
     "qvxbench": "--data",
+    "qvxexport": "--from",
 }
 
 

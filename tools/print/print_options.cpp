@@ -17,7 +17,8 @@ inch, 6 lines per inch, the report's own code page 437 characters.
                       NAME.PIK, .CMR, .TAX, .ZPC, .SRC, .PER
                                  lists, on pages with a running header
   -o, --output FILE   the PDF to write (default: REPORT's file name + .pdf,
-                      in the current directory)
+                      in the current directory); - for standard output. An
+                      existing FIFO or device is written into, not replaced
   --paper letter|a4   paper size (default letter; with --printer the printer's
                       default paper, letter when the spooler tells none)
   --one-per-page      labels: one label per page, 2 5/8 x 1 in (a label printer)

@@ -94,6 +94,42 @@ int make_partial(const std::string& target, std::string* path) {
     return fd;
 }
 
+// The PDF goes into what -o names as it stands when that is no file to be
+// replaced: standard output for "-", or an existing FIFO or device (a
+// special file is never replaced by a regular one). Returns its descriptor
+// and *name, or kNotDirect for an ordinary file name, which gets a new file,
+// or kDirectRefused / kDirectFailed with *error.
+constexpr int kNotDirect = -1, kDirectRefused = -2, kDirectFailed = -3;
+
+int open_direct(const std::string& target, bool to_printer, std::string* name, std::string* error) {
+    *name = target;
+    if (target == "-") {
+        *name = "standard output";
+        if (to_printer) {
+            *error = "-o - and --printer: the PDF goes to one of them; give -o a file name to keep it";
+            return kDirectRefused;
+        }
+        if (::isatty(STDOUT_FILENO) == 1) {
+            *error = "standard output is a terminal: send it into a file or a pipe (qvxprint REPORT -o - > FILE.pdf)";
+            return kDirectRefused;
+        }
+        return STDOUT_FILENO;
+    }
+    struct stat st {};
+    if (target.empty() || ::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return kNotDirect;
+    if (S_ISDIR(st.st_mode)) {
+        *error = "cannot write " + shown(target) + ": it is a directory; give -o the name of the PDF (" +
+                 shown(target) + "/NAME.pdf)";
+        return kDirectFailed;
+    }
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *error = "cannot write " + shown(target) + ": " + std::strerror(errno);
+        return kDirectFailed;
+    }
+    return fd;
+}
+
 void drop_partial() {
     if (g_partial[0]) ::unlink(g_partial);
     g_partial[0] = '\0';
@@ -213,15 +249,22 @@ int run(PrintOptions o) {
     std::signal(SIGINT, remove_partial_and_stop);
     std::signal(SIGTERM, remove_partial_and_stop);
     std::signal(SIGHUP, remove_partial_and_stop);
-    std::string partial;
-    const int fd = make_partial(target, &partial);
+    std::string direct_name;
+    int fd = open_direct(target, o.to_printer, &direct_name, &error);
+    if (fd == kDirectRefused) return fail(error, kExitUsage);
+    if (fd == kDirectFailed) return fail(error);
+    const bool direct = fd >= 0;
+    std::string partial = direct_name;
+    if (!direct) fd = make_partial(target, &partial);
     if (fd < 0)
         return fail("cannot write " + shown(target.empty() ? "a temporary file" : target) + ": " +
                     std::strerror(errno));
 
     const uint64_t pages = page_count(*kind, lines, o.layout);
     PrintNotes notes;
-    if (!write_pdf(o, *kind, font, reader, lines, pages, fd, partial, target, &notes, &error)) {
+    // Written into directly, the PDF takes no other name.
+    const std::string renamed = direct ? std::string() : target;
+    if (!write_pdf(o, *kind, font, reader, lines, pages, fd, partial, renamed, &notes, &error)) {
         drop_partial();
         return fail(error);
     }
@@ -229,9 +272,9 @@ int run(PrintOptions o) {
     tell_notes(name, *kind, notes);
 
     const std::string pdf = target.empty() ? partial : target;
-    if (!target.empty())
-        std::printf("%s: %s written to %s\n", name.c_str(), pages_text(pages, *kind, o.layout).c_str(),
-                    shown(target).c_str());
+    if (!target.empty())  // beside a PDF on standard output, on the error stream
+        std::fprintf(direct ? stderr : stdout, "%s: %s written to %s\n", name.c_str(),
+                     pages_text(pages, *kind, o.layout).c_str(), shown(direct_name).c_str());
     if (!o.to_printer) return kExitDone;
 
     std::string said;

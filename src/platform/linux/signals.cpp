@@ -17,13 +17,29 @@ constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 constexpr int kOther[] = {SIGWINCH, SIGCONT, SIGTSTP};
 
+// The longest a second request waits for the program to finish its final
+// write-out and leave by itself.
+constexpr unsigned kLastWaitSeconds = 1;
+volatile sig_atomic_t g_waiting = 0;
+
 void on_terminate(int sig) {
     if (g_termination != 0) {
-        // A second request: the program did not get to its poll. Leave now.
-        if (g_restore) g_restore();
-        _exit(128 + sig);
+        // A second request: the program is saving its output, or did not
+        // get to its poll. It has a second to leave by itself; then the
+        // alarm ends it with the status of the first request.
+        if (!g_waiting) {
+            g_waiting = 1;
+            alarm(kLastWaitSeconds);
+        }
+        return;
     }
     g_termination = sig;
+}
+
+void on_alarm(int) {
+    if (!g_waiting) return;
+    if (g_restore) g_restore();
+    _exit(128 + g_termination);
 }
 
 void on_fatal(int sig) {
@@ -58,6 +74,7 @@ void install() {
     ss.ss_size = sizeof alt_stack;
     sigaltstack(&ss, nullptr);
     for (int s : kTerminating) set(s, on_terminate, 0);  // no SA_RESTART: poll() wakes
+    set(SIGALRM, on_alarm, SA_RESTART);
     for (int s : kFatal) set(s, on_fatal, SA_ONSTACK | SA_RESETHAND);
     for (int s : kOther) set(s, on_other, SA_RESTART);
     signal(SIGPIPE, SIG_IGN);
@@ -69,6 +86,7 @@ void install() {
 
 void reset_to_default() {
     for (int s : kTerminating) signal(s, SIG_DFL);
+    signal(SIGALRM, SIG_DFL);
     for (int s : kFatal) signal(s, SIG_DFL);
     for (int s : kOther) signal(s, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);

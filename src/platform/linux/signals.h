@@ -5,7 +5,9 @@
 
 namespace qvx::signals {
 
-// Installs the handlers: SIGINT, SIGTERM, SIGHUP request termination;
+// Installs the handlers: SIGINT, SIGTERM, SIGHUP request termination (a
+// second request gives the program a second to finish, then ends it with
+// 128 + the first one's number);
 // SIGWINCH and SIGCONT ask for a redraw; SIGTSTP asks for a suspend;
 // SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT restore and re-raise;
 // SIGPIPE and SIGXFSZ are ignored (the failing call reports them).
