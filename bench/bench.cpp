@@ -2,8 +2,13 @@
 // (qvxrun), each against the disk's floor for the same work: reading every
 // day file of the run once and writing the run's report bytes in 1 MiB
 // blocks; and the export of the one-seller year (qvxexport) in both forms
-// against its START run. Every figure is printed as a ratio with its target; the exit
-// status is 1 when a target is missed.
+// against its START run. Run and floor alternate, several rounds; every figure is printed
+// as a ratio of the best and of the median round with its target, and both
+// must meet it (this machine's timings swing widely). The exit status is 1
+// when a target is missed.
+//
+// The data sets and the figures are two tables in main(): a measurement is
+// added as a row of each.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +18,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +34,7 @@ using namespace qvx::gen;
 
 namespace {
 
-constexpr int kRounds = 5;                 // run and floor alternate, the best of each counts
+constexpr int kMinRounds = 5;              // run and floor alternate; best and median count
 constexpr size_t kBlock = 1 << 20;         // the floor's write size
 constexpr double kMemoryLimitMb = 64;
 
@@ -40,13 +47,14 @@ struct DataSet {
     std::string name, title;
     Options opt;
     bool all_sellers = false;  // every seller, each into its own directory
+    std::string today = "01-15-1995";  // the system date the run sees
     Summary sum;
     std::string dir;
 };
 
 DataSet one_seller(const std::string& name, const std::string& title, int days, int orders_min,
                    int orders_max, int distinct) {
-    DataSet d{name, title, {}, false, {}, {}};
+    DataSet d{name, title, {}, false, "01-15-1995", {}, {}};
     Options& o = d.opt;
     o.seed = 1994;
     o.sellers = 1;
@@ -68,6 +76,12 @@ DataSet many_sellers() {
     d.opt.sellers = 80;
     d.opt.day_percent = 80;
     d.all_sellers = true;
+    return d;
+}
+
+DataSet five_years() {
+    DataSet d = one_seller("years5", "One seller, five years, 20 000 items", 5 * 365 + 1, 500, 596, 20000);
+    d.today = "01-15-1999";
     return d;
 }
 
@@ -106,12 +120,25 @@ bool ensure_data(const std::string& root, DataSet& d) {
     return true;
 }
 
+// The times of the rounds: the best and the median count.
+struct Samples {
+    std::vector<double> v;
+    double best() const { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+    double median() const {
+        if (v.empty()) return 0;
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        const size_t n = s.size();
+        return n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+    }
+};
+
 struct Measure {
-    double seconds = 0, floor = 0;  // the best of the rounds
-    std::vector<double> rounds;     // every round's time
-    long maxrss_kb = 0;
+    Samples run, floor;
+    long maxrss_kb = 0;  // the largest of the rounds
     int status = 0;
     uint64_t output_bytes = 0;
+    bool done = false;
 };
 
 uint64_t report_bytes_in(const std::string& dir) {
@@ -160,7 +187,7 @@ double run_program(std::vector<std::string> args, long* maxrss_kb, int* status) 
 double run_engine(const std::string& runner, const DataSet& d, long* maxrss_kb, int* status) {
     remove_reports(d.dir);
     std::vector<std::string> args = {runner, "--from", date_text(d.opt.from), "--to", date_text(d.opt.to),
-                                     "--reports", "ALL", "--today", "01-15-1995"};
+                                     "--reports", "ALL", "--today", d.today};
     if (d.all_sellers) {
         for (const char* a : {"--all", "--out-mode", "per-seller"}) args.push_back(a);
     } else {
@@ -211,96 +238,88 @@ double floor_seconds(const std::vector<std::string>& days, uint64_t bytes, const
     return s;
 }
 
-Measure measure(const std::string& runner, const DataSet& d, const std::string& scratch) {
+Measure measure(const std::string& runner, const DataSet& d, const std::string& scratch, int rounds) {
     Measure m;
     std::vector<std::string> days = day_files(d.dir);
     std::vector<char> buf(kBlock);
     read_all(days, buf);  // warm: the floor and the runs find the same cache
-    for (int r = 0; r < kRounds; ++r) {
+    for (int r = 0; r < rounds; ++r) {
         long rss = 0;
         int status = 0;
-        double s = run_engine(runner, d, &rss, &status);
+        m.run.v.push_back(run_engine(runner, d, &rss, &status));
         if (r == 0) m.output_bytes = report_bytes(d.dir);
-        double f = floor_seconds(days, m.output_bytes, scratch);
-        m.seconds = r == 0 ? s : std::min(m.seconds, s);
-        m.rounds.push_back(s);
-        m.floor = r == 0 ? f : std::min(m.floor, f);
+        m.floor.v.push_back(floor_seconds(days, m.output_bytes, scratch));
         m.maxrss_kb = std::max(m.maxrss_kb, rss);
         if (m.status == 0) m.status = status;
     }
     remove_reports(d.dir);
+    m.done = true;
     return m;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // The export of a one-seller set's range (qvxexport) in one form, into a
 // place outside the data directory, removed after each round.
 Measure measure_export(const std::string& exporter, const DataSet& d, const std::string& form,
-                       const std::string& target) {
+                       const std::string& target, int rounds) {
     Measure m;
-    for (int r = 0; r < kRounds; ++r) {
+    for (int r = 0; r < rounds; ++r) {
         fs::remove_all(target);
         long rss = 0;
         int status = 0;
-        double s = run_program({exporter, d.dir, "--from", date_text(d.opt.from), "--to", date_text(d.opt.to),
-                                "--seller", seller_base(d.opt, 0) + ".SLR", form, target},
-                               &rss, &status);
+        m.run.v.push_back(run_program({exporter, d.dir, "--from", date_text(d.opt.from), "--to",
+                                       date_text(d.opt.to), "--seller", seller_base(d.opt, 0) + ".SLR", form,
+                                       target},
+                                      &rss, &status));
         if (r == 0) m.output_bytes = fs::is_directory(target) ? report_bytes_in(target) : fs::file_size(target);
-        m.seconds = r == 0 ? s : std::min(m.seconds, s);
-        m.rounds.push_back(s);
         m.maxrss_kb = std::max(m.maxrss_kb, rss);
         if (m.status == 0) m.status = status;
     }
     fs::remove_all(target);
+    m.done = true;
     return m;
 }
 
-double per_order_us(const Measure& m, const DataSet& d) { return m.seconds / std::max(1, d.sum.orders) * 1e6; }
+// Which round a figure is taken from.
+enum class Pick { Best, Median };
+double pick(const Samples& s, Pick p) { return p == Pick::Best ? s.best() : s.median(); }
+
+double per_order_us(const Measure& m, const DataSet& d, Pick p) {
+    return pick(m.run, p) / std::max(1, d.sum.orders) * 1e6;
+}
+
+// A figure: a ratio of the best rounds and of the median rounds, each held
+// against the target (ratio <= limit).
+struct Figure {
+    std::string what;
+    std::vector<std::string> sets;  // the sets it needs measured
+    std::function<double(Pick)> ratio;
+    double limit;
+    bool median_counts = true;  // false: the median is shown, the best alone must meet the target
+};
 
 bool all_met = true;
 
-// One figure: its ratio against the target, and whether it is met.
-void figure(const char* what, double ratio, const char* target, bool met) {
-    std::printf("  %-52s %7.2fx  %-8s %s\n", what, ratio, target, met ? "ok" : "MISSED");
+void show_figure(const Figure& f) {
+    const double best = f.ratio(Pick::Best), median = f.ratio(Pick::Median);
+    const bool met = best > 0 && best <= f.limit && (!f.median_counts || (median > 0 && median <= f.limit));
+    char target[32];
+    std::snprintf(target, sizeof target, "<= %gx", f.limit);
+    std::printf("  %-46s %6.2fx %6.2fx%c %-8s %s\n", f.what.c_str(), best, median, f.median_counts ? ' ' : '*',
+                target, met ? "ok" : "MISSED");
     all_met = all_met && met;
 }
 
-void report_export(const char* form, const Measure& e, const Measure& start, double target) {
-    std::printf("  %-52s %7.3f s  %.1f MB, median %.3f s\n", (std::string("export to ") + form + " (best)").c_str(),
-                e.seconds, e.output_bytes / 1e6, median(e.rounds));
-    char what[80], limit[16];
-    std::snprintf(limit, sizeof limit, "<= %.1fx", target);
-    std::snprintf(what, sizeof what, "export to %s / START, best", form);
-    figure(what, e.seconds / start.seconds, limit, e.seconds <= target * start.seconds);
-    std::snprintf(what, sizeof what, "export to %s / START, median", form);
-    const double med = median(e.rounds) / median(start.rounds);
-    std::printf("  %-52s %7.2fx\n", what, med);
-    double mb = e.maxrss_kb / 1024.0;
-    std::snprintf(what, sizeof what, "export to %s: peak memory %.1f MB / %.0f MB", form, mb, kMemoryLimitMb);
-    figure(what, mb / kMemoryLimitMb, "< 1x", mb < kMemoryLimitMb);
-    if (e.status != 0) {
-        std::printf("  the export ended with status %d\n", e.status);
-        all_met = false;
-    }
-}
-
-void report_set(const DataSet& d, const Measure& m, bool with_floor) {
-    std::printf("%s: %d orders, %.1f MB of reports\n", d.title.c_str(), d.sum.orders, m.output_bytes / 1e6);
-    char best[32];
-    std::snprintf(best, sizeof best, "START (best of %d)", kRounds);
-    std::printf("  %-52s %7.3f s  %.2f us per order\n", best, m.seconds, per_order_us(m, d));
-    if (with_floor) {
-        std::printf("  %-52s %7.3f s\n", "floor: read the day files, write the bytes in 1 MiB", m.floor);
-        figure("run / floor", m.floor > 0 ? m.seconds / m.floor : 0, "<= 3x", m.floor > 0 && m.seconds <= 3 * m.floor);
-    }
-    double mb = m.maxrss_kb / 1024.0;
-    char what[80];
-    std::snprintf(what, sizeof what, "peak memory %.1f MB / %.0f MB", mb, kMemoryLimitMb);
-    figure(what, mb / kMemoryLimitMb, "< 1x", mb < kMemoryLimitMb);
+void show_set(const DataSet& d, const Measure& m) {
+    std::printf("%s: %d orders, %.1f MB of reports, %zu rounds\n", d.title.c_str(), d.sum.orders,
+                m.output_bytes / 1e6, m.run.v.size());
+    std::printf("  %-46s %7.3f s %7.3f s  %.2f / %.2f us per order\n", "START, best and median", m.run.best(),
+                m.run.median(), per_order_us(m, d, Pick::Best), per_order_us(m, d, Pick::Median));
+    std::printf("  %-46s %7.3f s %7.3f s\n", "floor: read the day files, write in 1 MiB", m.floor.best(),
+                m.floor.median());
+    const double mb = m.maxrss_kb / 1024.0;
+    const bool mem_ok = mb < kMemoryLimitMb;
+    std::printf("  %-46s %6.1f MB  < %.0f MB   %s\n", "peak memory", mb, kMemoryLimitMb, mem_ok ? "ok" : "MISSED");
+    all_met = all_met && mem_ok;
     if (m.status != 0) {
         std::printf("  the run ended with status %d\n", m.status);
         all_met = false;
@@ -311,54 +330,142 @@ void report_set(const DataSet& d, const Measure& m, bool with_floor) {
     }
 }
 
+void show_export(const std::string& form, const Measure& e) {
+    std::printf("export of the one-seller year to %s: %.1f MB, %zu rounds\n", form.c_str(), e.output_bytes / 1e6,
+                e.run.v.size());
+    std::printf("  %-46s %7.3f s %7.3f s\n", "export, best and median", e.run.best(), e.run.median());
+    const double mb = e.maxrss_kb / 1024.0;
+    const bool mem_ok = mb < kMemoryLimitMb;
+    std::printf("  %-46s %6.1f MB  < %.0f MB   %s\n", "peak memory", mb, kMemoryLimitMb, mem_ok ? "ok" : "MISSED");
+    all_met = all_met && mem_ok;
+    if (e.status != 0) {
+        std::printf("  the export ended with status %d\n", e.status);
+        all_met = false;
+    }
+}
+
+bool listed(const std::vector<std::string>& only, const std::string& name) {
+    return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string root = QVX_BENCH_DATA, runner = QVX_RUN, exporter = QVX_EXPORT;
+    int rounds = kMinRounds;
+    std::vector<std::string> only;
     static const std::string help =
-        "Usage: qvxbench [--data DIR]\n"
-        "Times full START runs with every report (one seller over a year; 80\n"
-        "sellers over a year into their own directories; 1 000 and 100 000\n"
-        "distinct items) against reading the day files once and writing the\n"
-        "same bytes in 1 MiB blocks, and the export of the one-seller year to\n"
-        "CSV and to SQLite against its START run. The data sets are generated\n"
-        "once into DIR (default " QVX_BENCH_DATA "). Exit status 1 when a target\n"
-        "is missed.\n";
-    constexpr qvx::OptionSpec kOptions[] = {{"data", 0, qvx::OptionValue::Required}};
+        "Usage: qvxbench [--data DIR] [--rounds N] [--only SET]...\n"
+        "Times full START runs with every report (one seller over a year and over\n"
+        "five years; 80 sellers over a year into their own directories; 1 000 and\n"
+        "100 000 distinct items) against reading the day files once and writing\n"
+        "the same bytes in 1 MiB blocks, and the export of the one-seller year to\n"
+        "CSV and to SQLite against its START run, alternating, N rounds (at least and by\n"
+        "default " + std::to_string(kMinRounds) + "); the best and the median round must each meet every\n"
+        "target. The data sets are generated once into DIR (default " QVX_BENCH_DATA ").\n"
+        "--only measures the named sets (season, years5, sellers80, items1k,\n"
+        "items100k; the exports go with season) and the figures that take only\n"
+        "them. A figure marked * holds its target on the best round only. Exit\n"
+        "status 1 when a target is missed.\n";
+    enum { kData, kRounds, kOnly };
+    constexpr qvx::OptionSpec kOptions[] = {{"data", 0, qvx::OptionValue::Required},
+                                            {"rounds", 0, qvx::OptionValue::Required},
+                                            {"only", 0, qvx::OptionValue::Required}};
     const qvx::CommandLine line = qvx::parse_command_line(argc, argv, kOptions);
     if (int answered = qvx::answer_command_line(line, "qvxbench", help.c_str()); answered >= 0)
         return answered;
     for (const qvx::CommandItem& item : line.items) {
-        if (item.option == qvx::CommandItem::kOperand)
+        switch (item.option) {
+        case kData:
+            root = item.value;
+            break;
+        case kRounds:
+            rounds = item.value.size() <= 4 ? std::atoi(item.value.c_str()) : 0;
+            if (rounds < kMinRounds || item.value.find_first_not_of("0123456789") != std::string::npos)
+                return qvx::usage_error("qvxbench", "--rounds takes a number of at least " +
+                                                        std::to_string(kMinRounds));
+            break;
+        case kOnly:
+            only.push_back(item.value);
+            break;
+        default:
             return qvx::usage_error("qvxbench", "unknown argument '" + item.value + "'");
-        root = item.value;
+        }
     }
-    DataSet season = one_seller("season", "One seller, one year, 20 000 items", 365, 500, 596, 20000);
-    DataSet sellers = many_sellers();
-    DataSet few = one_seller("items1k", "1 000 distinct items, 80 days", 80, 450, 550, 1000);
-    DataSet many = one_seller("items100k", "100 000 distinct items, 80 days", 80, 450, 550, 100000);
-    for (DataSet* d : {&season, &sellers, &few, &many})
-        if (!ensure_data(root, *d)) return 1;
-    std::string scratch = root + "/floor.tmp";
+    // The data sets, measured in this order.
+    std::vector<DataSet> sets = {
+        one_seller("season", "One seller, one year, 20 000 items", 365, 500, 596, 20000),
+        five_years(),
+        many_sellers(),
+        one_seller("items1k", "1 000 distinct items, 80 days", 80, 450, 550, 1000),
+        one_seller("items100k", "100 000 distinct items, 80 days", 80, 450, 550, 100000),
+    };
+    std::vector<Measure> results(sets.size());
+    // The exports of the one-seller year, measured after its START runs.
+    struct Export {
+        std::string form, option, target;
+        Measure m;
+    };
+    std::vector<Export> exports = {{"CSV", "--csv", root + "/export-csv", {}},
+                                   {"SQLite", "--sqlite", root + "/export.db", {}}};
+    auto at = [&](const std::string& name) -> size_t {
+        for (size_t i = 0; i < sets.size(); ++i)
+            if (sets[i].name == name) return i;
+        std::exit(qvx::usage_error("qvxbench", "no set '" + name + "'"));
+    };
+    for (const std::string& n : only) at(n);
+    auto against_floor = [&](const std::string& name) {
+        return [&, i = at(name)](Pick p) {
+            const double f = pick(results[i].floor, p);
+            return f > 0 ? pick(results[i].run, p) / f : 0;
+        };
+    };
+    auto per_order = [&](const std::string& a, const std::string& b) {
+        return [&, i = at(a), j = at(b)](Pick p) {
+            const double base = per_order_us(results[j], sets[j], p);
+            return base > 0 ? per_order_us(results[i], sets[i], p) / base : 0;
+        };
+    };
+    auto against_start = [&](size_t e) {
+        return [&, e, i = at("season")](Pick p) {
+            const double s = pick(results[i].run, p);
+            return s > 0 ? pick(exports[e].m.run, p) / s : 0;
+        };
+    };
+    // The targets, each on the best and on the median rounds.
+    const std::vector<Figure> figures = {
+        {"one seller, one year: run / floor", {"season"}, against_floor("season"), 2.0},
+        {"80 sellers, one year: run / floor", {"sellers80"}, against_floor("sellers80"), 2.0},
+        {"time per order, five years / one year", {"years5", "season"}, per_order("years5", "season"), 1.2},
+        {"time per order, 100 000 / 1 000 distinct items", {"items100k", "items1k"},
+         per_order("items100k", "items1k"), 1.3},
+        {"export to CSV / START", {"season"}, against_start(0), 1.5, false},
+        {"export to SQLite / START", {"season"}, against_start(1), 2.0, false},
+    };
 
-    Measure m_season = measure(runner, season, scratch);
-    Measure m_csv = measure_export(exporter, season, "--csv", root + "/export-csv");
-    Measure m_sqlite = measure_export(exporter, season, "--sqlite", root + "/export.db");
-    Measure m_sellers = measure(runner, sellers, scratch);
-    Measure m_few = measure(runner, few, scratch);
-    Measure m_many = measure(runner, many, scratch);
+    for (DataSet& d : sets)
+        if (listed(only, d.name) && !ensure_data(root, d)) return 1;
+    const std::string scratch = root + "/floor.tmp";
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (!listed(only, sets[i].name)) continue;
+        results[i] = measure(runner, sets[i], scratch, rounds);
+        if (sets[i].name == "season")
+            for (Export& e : exports) e.m = measure_export(exporter, sets[i], e.option, e.target, rounds);
+    }
 
     std::printf("\n");
-    report_set(season, m_season, true);
-    report_export("CSV", m_csv, m_season, 1.5);
-    report_export("SQLite", m_sqlite, m_season, 2.0);
-    report_set(sellers, m_sellers, true);
-    double sellers_per_order = per_order_us(m_sellers, sellers) / per_order_us(m_season, season);
-    figure("time per order, 80 sellers / one seller", sellers_per_order, "<= 1.5x", sellers_per_order <= 1.5);
-    report_set(few, m_few, false);
-    report_set(many, m_many, false);
-    double items = per_order_us(m_many, many) / per_order_us(m_few, few);
-    figure("time per order, 100 000 / 1 000 distinct items", items, "<= 1.5x", items <= 1.5);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (results[i].done) show_set(sets[i], results[i]);
+        if (sets[i].name == "season")
+            for (const Export& e : exports)
+                if (e.m.done) show_export(e.form, e.m);
+    }
+    std::printf("\n  %-46s %7s %7s  %-8s\n", "figure", "best", "median", "target");
+    for (const Figure& f : figures) {
+        bool measured = true;
+        for (const std::string& n : f.sets) measured = measured && results[at(n)].done;
+        if (measured) show_figure(f);
+    }
     std::printf("\n%s\n", all_met ? "every target met" : "a target was missed");
     return all_met ? 0 : 1;
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzApp f;
     f.fp.dir.write(fuzz::kDayFile, file);
     fuzz::set_up_run(f.app, control & 0x1F ? control & 0x1F : 0x1F, kSearches[(control >> 5) & 3]);
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     if (f.fp.dir.read(fuzz::kDayFile) != file) fuzz::fail("the day file was changed");
     return 0;
 }

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "core/text.h"
-#include "engine/order_record.h"
 #include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "reports/order_record.h"
 #include "settings/output_naming.h"
 
 namespace qvx::fuzz {
@@ -57,7 +57,7 @@ inline std::deque<std::string> keys_from(std::string_view bytes) {
     std::abort();
 }
 [[noreturn]] inline void fail(const char* what, const App& app) {
-    std::fprintf(stderr, "fuzz target: %s\nrow 24: %s\n", what, row_text(app.screen, 24).c_str());
+    std::fprintf(stderr, "fuzz target: %s\nrow 24: %s\n", what, row_text(app.console.screen, 24).c_str());
     std::abort();
 }
 
@@ -71,8 +71,8 @@ struct FuzzApp {
     App app{fp.platform};
     int waits = 0;
     FuzzApp() {
-        app.errors.armed = true;
-        app.highlight = 6;
+        app.console.errors.armed = true;
+        app.console.highlight = 6;
         fp.keyboard.on_idle = [this] {
             if (!fp.keyboard.keys.empty()) return;
             if (++waits > kMaxWaits) fail("it keeps waiting for keys", app);
@@ -95,7 +95,7 @@ inline void set_up_run(App& app, unsigned reports, std::string_view search) {
     s.logon_record = "\"ABCD\"  \"" + pad("PAT SMITH", 24) + "\"" + blanks(40);
     for (int r = 0; r < kReportCount; ++r) s.switches[r] = (reports >> r) & 1;
     s.search = pad(search, 30);
-    build_output_names(app);
+    build_output_names(app.settings);
 }
 
 // A stored order line of 704 characters with one item line after it.

@@ -20,18 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.fp.fs.set_root(f.fp.dir.path());
     if (!table.empty()) f.fp.dir.write("REPLACE.QVX", table);
     App& app = f.app;
-    app.keys.cursor = cursor;
+    app.console.keys.cursor = cursor;
     for (char k : keys) {
         switch (static_cast<uint8_t>(k) % 5) {
             case 0: capitalise_words(field); break;
             case 1:
-                apply_replacement_table(app, field);
-                if (app.keys.cursor < 1 || app.keys.cursor > static_cast<int>(width))
+                apply_replacement_table(app.console, field);
+                if (app.console.keys.cursor < 1 || app.console.keys.cursor > static_cast<int>(width))
                     fuzz::fail("the cursor left the field");
                 break;
-            case 2: toggle_case_at_cursor(app, field); break;
-            case 3: swap_with_previous(app, field); break;
-            case 4: swap_with_next(app, field); break;
+            case 2: toggle_case_at_cursor(app.console.keys.cursor, field); break;
+            case 3: swap_with_previous(app.console.keys.cursor, field); break;
+            case 4: swap_with_next(app.console.keys.cursor, field); break;
         }
         if (field.size() != width) fuzz::fail("the field changed its width");
     }

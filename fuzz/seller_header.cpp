@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::set_up_run(f.app, 0x1FF, "*ALL*");
     if (in_day_file) {
         f.fp.dir.write(fuzz::kDayFile, fuzz::day_file_head(bytes) + fuzz::sample_order() + "<< END >>\r\n");
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     } else {
         f.fp.dir.write("ACME.SLR", bytes);
-        load_seller_header(f.app);
-        show_settings(f.app);
+        load_seller_header(f.app.console, f.app.settings);
+        show_settings(f.app.console, f.app.settings);
     }
     return 0;
 }

@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.fp.dir.write("CEDAR.SLR", "");
     f.fp.dir.write("RPRTSLOG.TMP", std::string_view(reinterpret_cast<const char*>(data), size));
     App& app = f.app;
-    read_session_file(app);
+    read_session_file(app.console, app.settings, app.picker);
     for (int r = kLabelsReport; r < kReportCount; ++r)
-        output_path(app, app.settings.report_name(static_cast<Report>(r)));
-    session_summary(app);
+        output_path(app.settings, app.settings.report_name(static_cast<Report>(r)));
+    session_summary(app.settings, app.console.platform.clock);
     if (app.settings.logon_record.size() != 74) fuzz::fail("the logon record is not 74 characters");
     return 0;
 }

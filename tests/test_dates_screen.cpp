@@ -48,7 +48,7 @@ TEST(EditDates, WhereEachKeyLeads) {
         t.key(c.key);
         // A marker date typed into whichever field follows, then TAB to leave.
         for (char d : Text("03171994\r\t")) t.key(Text(1, d));
-        edit_dates(t.app);
+        edit_dates(t.app.console, t.app.settings);
         const Settings& s = t.app.settings;
         const size_t left = t.fp.keyboard.keys.size();
         const char* what = c.key.size() == 2 ? "extended" : "plain";
@@ -67,7 +67,7 @@ TEST(EditDates, WhereEachKeyLeads) {
                 EXPECT_EQ(s.ending_date, "03-17-1994") << what << c.key.back() << c.on_end;
                 break;
         }
-        EXPECT_EQ(t.app.screen.char_at(4, 0), 0xDA);  // left inactive
+        EXPECT_EQ(t.app.console.screen.char_at(4, 0), 0xDA);  // left inactive
     }
 }
 
@@ -97,12 +97,12 @@ TEST(EditDates, WhatIsStored) {
     for (const Case& c : cases) {
         DatesScreen t;
         for (const Text& k : c.keys) t.key(k);
-        edit_dates(t.app);
+        edit_dates(t.app.console, t.app.settings);
         EXPECT_TRUE(t.fp.keyboard.keys.empty()) << c.what;
         EXPECT_EQ(t.app.settings.starting_date, c.start) << c.what;
         EXPECT_EQ(t.app.settings.ending_date, c.end) << c.what;
-        EXPECT_EQ(row_text(t.app.screen, 7).substr(17, 10), c.start) << c.what;
-        EXPECT_EQ(row_text(t.app.screen, 8).substr(17, 10), c.end) << c.what;
+        EXPECT_EQ(row_text(t.app.console.screen, 7).substr(17, 10), c.start) << c.what;
+        EXPECT_EQ(row_text(t.app.console.screen, 8).substr(17, 10), c.end) << c.what;
     }
 }
 
@@ -110,19 +110,19 @@ TEST(EditDates, ShowsTheDayPathsAndKeysOfTheNewRange) {
     DatesScreen t;
     for (char d : Text("12251994\r")) t.key(Text(1, d));
     for (char d : Text("01031995\r")) t.key(Text(1, d));
-    edit_dates(t.app);
-    const Text r7 = row_text(t.app.screen, 7), r8 = row_text(t.app.screen, 8);
+    edit_dates(t.app.console, t.app.settings);
+    const Text r7 = row_text(t.app.console.screen, 7), r8 = row_text(t.app.console.screen, 8);
     EXPECT_EQ(r7.substr(35, 17), pad("1994\\ACME.C25", 17));
     EXPECT_EQ(r8.substr(35, 17), pad("1995\\ACME.103", 17));
     EXPECT_EQ(r7.substr(68, 10), "4CP0000000");
     EXPECT_EQ(r8.substr(68, 10), "513N595999");
-    EXPECT_EQ(t.app.screen.attr_at(7, 35), 6);
-    EXPECT_EQ(row_text(t.app.screen, 24).substr(1, 38), "Edit Ending Date (format MM-DD-YYYY)  ");
+    EXPECT_EQ(t.app.console.screen.attr_at(7, 35), 6);
+    EXPECT_EQ(row_text(t.app.console.screen, 24).substr(1, 38), "Edit Ending Date (format MM-DD-YYYY)  ");
 
     // A visit left at once with TAB still shows the paths of the range.
     DatesScreen u;
     u.key("\t");
-    edit_dates(u.app);
-    EXPECT_EQ(row_text(u.app.screen, 7).substr(35, 17), pad("1994\\ACME.315", 17));
-    EXPECT_EQ(row_text(u.app.screen, 24).substr(1, 38), "Edit Starting Date (format MM-DD-YYYY)");
+    edit_dates(u.app.console, u.app.settings);
+    EXPECT_EQ(row_text(u.app.console.screen, 7).substr(35, 17), pad("1994\\ACME.315", 17));
+    EXPECT_EQ(row_text(u.app.console.screen, 24).substr(1, 38), "Edit Starting Date (format MM-DD-YYYY)");
 }

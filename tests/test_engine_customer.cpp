@@ -53,7 +53,7 @@ TEST(CustomerSummary, ThreeOfFiveOrdersListedWithTheirOwnBlock) {
     }
     orders[2].set(field::ship(1), "").set(field::ship(2), "C/O SMITH FAMILY");  // listed under line 2
     f.fp.dir.write("1994/ACME.A03", day_file(orders));
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     Text cmr = f.file("OUTPUT.DIR/ACME.CMR");
     std::vector<Text> lines;
     for (size_t at = 0, end; (end = cmr.find("\r\n", at)) != Text::npos; at = end + 2)

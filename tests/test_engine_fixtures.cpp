@@ -58,7 +58,7 @@ struct EdgeRun {
         f.app.settings.ending_date = "10-08-1994";
         // A key ends the wait over the final figures (a key before would pause the run).
         f.fp.keyboard.on_idle = [this] {
-            if (row_text(f.app.screen, 24).find("Current Stats...") == 1) f.fp.keyboard.type("x");
+            if (row_text(f.app.console.screen, 24).find("Current Stats...") == 1) f.fp.keyboard.type("x");
         };
     }
     void all_sellers(const char* dir) {
@@ -79,8 +79,8 @@ TEST(Fixtures, OneSellerOverTwoDaysWithEveryReport) {
     f.app.settings.output_dir = f.app.settings.designated_output_dir = "OUTPUT.DIR";
     f.app.settings.ending_date = "10-04-1994";
     f.app.settings.search = pad("SMITH", 30);
-    build_output_names(f.app);
-    run_start(f.app);
+    build_output_names(f.app.settings);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     expect_outputs(f, kFixtures / "small" / "expected");
 }
 
@@ -89,7 +89,7 @@ TEST(Fixtures, EdgeCasesInTheSellersOwnDirectory) {
     EdgeRun r;
     r.f.app.settings.switches[kOrdersReport] = 0;
     r.f.app.settings.output_dir = "ACME.DIR    ";
-    run_start(r.f.app);
+    run_start(r.f.app.console, r.f.app.settings, r.f.app.picker, r.f.app.run);
     expect_outputs(r.f, kFixtures / "edge" / "expected-seller");
 }
 
@@ -97,7 +97,7 @@ TEST(Fixtures, EdgeCasesOfAllSellersInADesignatedDirectory) {
     EdgeRun r;
     r.all_sellers("OUTPUT.DIR");
     r.f.app.settings.search = pad("SMITH", 30);
-    run_start(r.f.app);
+    run_start(r.f.app.console, r.f.app.settings, r.f.app.picker, r.f.app.run);
     expect_outputs(r.f, kFixtures / "edge" / "expected-designated");
 }
 
@@ -105,6 +105,6 @@ TEST(Fixtures, EdgeCasesOfAllSellersInDirectoriesOfTheirOwn) {
     EdgeRun r;
     r.f.app.settings.switches[kOrdersReport] = 0;
     r.all_sellers("*.DIR");
-    run_start(r.f.app);
+    run_start(r.f.app.console, r.f.app.settings, r.f.app.picker, r.f.app.run);
     expect_outputs(r.f, kFixtures / "edge" / "expected-per-seller");
 }

@@ -20,7 +20,7 @@ struct Walk {
     void run(const Text& bytes) {
         f.select({kLabelsReport});
         f.fp.dir.write("1994/ACME.A03", bytes);
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     }
     float orders() const { return f.app.run.run_stats.orders; }
     float item_lines() const { return f.app.run.run_stats.item_lines; }
@@ -132,7 +132,7 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
         RunFixture f;
         f.fp.dir.write("DAY", c.bytes);
         DayReader day;
-        ASSERT_EQ(day.open(f.app.platform.fs, "DAY"), kOk);
+        ASSERT_EQ(day.open(f.app.console.platform.fs, "DAY"), kOk);
         std::vector<Text> got;
         std::string_view line;
         while (day.read_line(&line) == kOk) {
@@ -148,7 +148,7 @@ TEST(OrderReading, CancelledOrdersAreNotShownAndTheNextKeepsItsOwnItems) {
     Walk w;
     w.f.select({kPickingReport});
     w.run(day_file({numbered("* CANCEL *", "X", 3), numbered("4A30000002", "TWO", 1)}));
-    EXPECT_EQ(row_text(w.f.app.screen, 24).substr(46, 10), "4A30000002");
+    EXPECT_EQ(row_text(w.f.app.console.screen, 24).substr(46, 10), "4A30000002");
     Text pik = w.f.file("OUTPUT.DIR/ACME.PIK");
     EXPECT_EQ(pik.substr(416, 4), "C1  ");
     EXPECT_EQ(pik.substr(416 + 68, 5), "-----");  // one line only: the block follows
@@ -161,8 +161,8 @@ TEST(OrderReading, SellerHeaderComesFromTheDayFileAndTheChangeTextIsItsAbsoluteV
     w.run(day_file({due}, true, seller_header_line("NORTHERN TRADING", "EAST BRANCH")));
     EXPECT_EQ(w.f.app.settings.header.name, pad("NORTHERN TRADING", 30));
     EXPECT_EQ(w.f.app.settings.header.reorder_note, pad("ASK FOR PAT", 30));
-    EXPECT_EQ(row_text(w.f.app.screen, 5).substr(40, 38), pad("NORTHERN TRADING", 38));
-    EXPECT_EQ(row_text(w.f.app.screen, 6).substr(40, 38), pad("EAST BRANCH", 38));
+    EXPECT_EQ(row_text(w.f.app.console.screen, 5).substr(40, 38), pad("NORTHERN TRADING", 38));
+    EXPECT_EQ(row_text(w.f.app.console.screen, 6).substr(40, 38), pad("EAST BRANCH", 38));
     EXPECT_EQ(w.f.app.run.order.change_amount, "     7.25");
     OrderRecord zero;
     zero.line = numbered("4A30000002", "TWO", 0).line;
@@ -176,9 +176,9 @@ TEST(OrderReading, AFileEndingInsideAnOrderGoesToTheErrorHandling) {
     w.f.fp.keyboard.type("\tx");  // TAB gives the read up, any key after the alert
     w.run(bytes);
     EXPECT_EQ(w.f.fp.sound.alerts, 1);
-    EXPECT_EQ(w.f.app.errors.state, 2);
+    EXPECT_EQ(w.f.app.console.errors.state, 2);
     // The wait is over: row 24 shows the day again, not pieces of two lines.
-    EXPECT_TRUE(row_text(w.f.app.screen, 24).starts_with(" Extracting: "));
+    EXPECT_TRUE(row_text(w.f.app.console.screen, 24).starts_with(" Extracting: "));
     // The order and its two item lines were read whole, so the order counts.
     EXPECT_EQ(w.orders(), 1);
     EXPECT_EQ(w.item_lines(), 2);

@@ -66,7 +66,7 @@ TEST(StartRun, EveryCalendarDayOfTheRangeWithThirtyOneDayMonths) {
         f.app.settings.starting_date = c.from;
         f.app.settings.ending_date = c.to;
         for (const char* d : all) day_with_order(f, std::string("1995/ACME.") + d, d);
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         std::vector<Text> expected(c.visited.begin(), c.visited.end());
         EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), expected) << c.from << " " << c.to;
     }
@@ -77,8 +77,8 @@ TEST(StartRun, MissingDayFilesAreSkippedSilentlyAndLeaveThePreparedFiles) {
     f.select({kLabelsReport, kOrdersReport, kPickingReport, kCustomerReport, kSourceReport});
     f.app.settings.ending_date = "11-05-1995";  // no year directory for 1995 either
     f.fp.dir.write("1994/ACME.A04", "too short");
-    run_start(f.app);
-    EXPECT_EQ(f.app.errors.state, 0);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
+    EXPECT_EQ(f.app.console.errors.state, 0);
     EXPECT_EQ(f.fp.sound.alerts, 0);
     EXPECT_EQ(f.file("OUTPUT.DIR/ACME.LBL"), "");
     EXPECT_EQ(f.file("OUTPUT.DIR/ACME.ORD"), "");
@@ -97,7 +97,7 @@ TEST(StartRun, AllSellersInFileListOrderWithACombinedOrderFile) {
         day_with_order(f, std::string("1994/") + s + ".A03", s);
     f.fp.dir.write("OUTPUT.DIR/OLD.PIK", "old report");
     f.fp.keyboard.type("x");
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     EXPECT_FALSE(f.fp.dir.exists("OUTPUT.DIR/OLD.PIK"));
     for (const char* s : {"ACME", "BAYSIDE", "CEDAR"}) {
         Text pik = f.file(std::string("OUTPUT.DIR/") + s + ".PIK");
@@ -109,9 +109,9 @@ TEST(StartRun, AllSellersInFileListOrderWithACombinedOrderFile) {
     Text combined = f.file("OUTPUT.DIR/OUTPUT.ORD");
     EXPECT_EQ(combined, f.file("OUTPUT.DIR/ACME.ORD") + f.file("OUTPUT.DIR/BAYSIDE.ORD") +
                             f.file("OUTPUT.DIR/CEDAR.ORD"));
-    EXPECT_EQ(row_text(f.app.screen, 17).substr(68, 9), "        3");  // run orders over all sellers
+    EXPECT_EQ(row_text(f.app.console.screen, 17).substr(68, 9), "        3");  // run orders over all sellers
     EXPECT_EQ(f.app.settings.current_seller_file, "CEDAR.SLR   ");  // the last one stays
-    EXPECT_EQ(f.app.errors.state, 0);  // the directory did not exist before: nothing to clear
+    EXPECT_EQ(f.app.console.errors.state, 0);  // the directory did not exist before: nothing to clear
 }
 
 TEST(StartRun, ASellerOrderFileThatIsAlsoTheCombinedFileGetsEveryPageTwiceInTurn) {
@@ -123,7 +123,7 @@ TEST(StartRun, ASellerOrderFileThatIsAlsoTheCombinedFileGetsEveryPageTwiceInTurn
     a.set(field::ship(1), "FIRST");
     b.set(field::ship(1), "SECOND");
     f.fp.dir.write("1994/OUTPUT.A03", day_file({a, b}));
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     // The seller start made OUTPUT.ORD anew; then each page went to it as the
     // seller's file and again as the combined file.
     Text ord = f.file("OUTPUT.DIR/OUTPUT.ORD");
@@ -144,7 +144,7 @@ TEST(StartRun, PerSellerDirectoriesAlsoInASecondRunAndNoCombinedFile) {
     day_with_order(f, "1994/ACME.A03", "ACME");
     day_with_order(f, "1994/BAYSIDE.A03", "BAYSIDE");
     for (int run = 1; run <= 2; ++run) {
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         EXPECT_EQ(label_names(f.file("ACME.DIR/ACME.LBL")), std::vector<Text>{"ACME"}) << run;
         EXPECT_EQ(label_names(f.file("BAYSIDE.DIR/BAYSIDE.LBL")), std::vector<Text>{"BAYSIDE"}) << run;
         // Each page goes to the seller's own order file only.
@@ -160,7 +160,7 @@ TEST(StartRun, SingleSellerClearsOldReportsAtTheSellerStartInItsOwnDirectory) {
     f.app.settings.output_dir = "ACME.DIR    ";  // the seller-named directory
     for (const char* old : {"ACME.ORD", "OTHER.PIK", "NOTES.TXT"}) f.fp.dir.write(std::string("ACME.DIR/") + old, "x");
     day_with_order(f, "1994/ACME.A03", "ACME");
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     EXPECT_FALSE(f.fp.dir.exists("ACME.DIR/ACME.ORD"));
     EXPECT_FALSE(f.fp.dir.exists("ACME.DIR/OTHER.PIK"));
     EXPECT_TRUE(f.fp.dir.exists("ACME.DIR/NOTES.TXT"));
@@ -170,7 +170,7 @@ TEST(StartRun, SingleSellerClearsOldReportsAtTheSellerStartInItsOwnDirectory) {
     g.select({kLabelsReport});
     g.app.settings.output_dir = g.app.settings.designated_output_dir = "*.DIR";
     day_with_order(g, "1994/ACME.A03", "ACME");
-    run_start(g.app);
+    run_start(g.app.console, g.app.settings, g.app.picker, g.app.run);
     EXPECT_EQ(label_names(g.file("ACME.DIR/ACME.LBL")), std::vector<Text>{"ACME"});
 }
 
@@ -189,16 +189,16 @@ TEST(StartRun, AKeyPausesBetweenDaysAndQuitStillClosesTheSeller) {
         bool asked = false;
         f.fp.keyboard.type("p");  // waiting when the first day is done
         f.fp.keyboard.on_idle = [&] {
-            if (!asked && row_text(f.app.screen, 24).find("PAUSED.") == 1) {
+            if (!asked && row_text(f.app.console.screen, 24).find("PAUSED.") == 1) {
                 asked = true;
-                EXPECT_EQ(f.app.screen.attr_at(24, 1), 135);
-                EXPECT_EQ(row_text(f.app.screen, 24).substr(9, 23), "Continue or Quit? (C/Q)");
+                EXPECT_EQ(f.app.console.screen.attr_at(24, 1), 135);
+                EXPECT_EQ(row_text(f.app.console.screen, 24).substr(9, 23), "Continue or Quit? (C/Q)");
                 // Everything read so far is on disk while the question waits.
                 EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), std::vector<Text>{"A03"});
                 f.fp.keyboard.type(c.answer);
             }
         };
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         EXPECT_TRUE(asked) << c.answer;
         EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")).size(), c.days_read) << c.answer;
         EXPECT_EQ(f.fp.dir.exists("OUTPUT.DIR/BAYSIDE.LBL"), c.sellers == 2) << c.answer;
@@ -213,13 +213,13 @@ TEST(StartRun, RowTwentyFourShowsTheDayFileTheOrderAndTheOutput) {
     day_with_order(f, "1994/ACME.A03", "A03");
     Text row;
     f.fp.keyboard.on_idle = [&] {
-        if (row.empty()) row = row_text(f.app.screen, 24);  // the pause check after the first day
+        if (row.empty()) row = row_text(f.app.console.screen, 24);  // the pause check after the first day
     };
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     EXPECT_EQ(row, " Extracting: 1994\\ACME.A03      Order Number: 4A30000001  Output: ACME.LBL      ");
-    EXPECT_EQ(f.app.screen.attr_at(24, 13), f.app.highlight);
-    EXPECT_EQ(f.app.screen.attr_at(24, 46), f.app.highlight);
-    EXPECT_EQ(f.app.screen.attr_at(24, 66), f.app.highlight);
+    EXPECT_EQ(f.app.console.screen.attr_at(24, 13), f.app.console.highlight);
+    EXPECT_EQ(f.app.console.screen.attr_at(24, 46), f.app.console.highlight);
+    EXPECT_EQ(f.app.console.screen.attr_at(24, 66), f.app.console.highlight);
 }
 
 TEST(StartRun, AnOutputDirectoryNameTakenByAFileFailsIntoTheErrorHandling) {
@@ -229,13 +229,13 @@ TEST(StartRun, AnOutputDirectoryNameTakenByAFileFailsIntoTheErrorHandling) {
     day_with_order(f, "1994/ACME.A03", "A03");
     bool seen = false, tab = true;
     f.fp.keyboard.on_idle = [&] {
-        seen = seen || row_text(f.app.screen, 24).find("Waiting for Access...") == 1;
+        seen = seen || row_text(f.app.console.screen, 24).find("Waiting for Access...") == 1;
         f.fp.keyboard.type(tab ? "\t" : "x");  // every failure given up, every alert answered
         tab = !tab;
     };
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(f.app.errors.state, 2);
+    EXPECT_EQ(f.app.console.errors.state, 2);
     EXPECT_EQ(f.file("OUTPUT.DIR"), "an ordinary file");
 }
 
@@ -254,7 +254,7 @@ TEST(StartRun, AFailingWriteIsRetriedUntilItSucceeds) {
     };
     RunFixture clean;
     two_days(clean);
-    run_start(clean.app);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
     ASSERT_EQ(clean.file("OUTPUT.DIR/ACME.ORD").size(), 4 * kOneItemPage);
 
     // A disk that is full for a while: the write is retried until it succeeds.
@@ -263,9 +263,9 @@ TEST(StartRun, AFailingWriteIsRetriedUntilItSucceeds) {
     retried.fp.fs.fail(FsOp::Write, kDiskFull, "ACME.ORD", 3);
     Text waiting;  // row 24 while the run waits
     retried.fp.keyboard.on_idle = [&] {
-        if (retried.app.errors.state == 1 && waiting.empty()) waiting = row_text(retried.app.screen, 24);
+        if (retried.app.console.errors.state == 1 && waiting.empty()) waiting = row_text(retried.app.console.screen, 24);
     };
-    run_start(retried.app);
+    run_start(retried.app.console, retried.app.settings, retried.app.picker, retried.app.run);
     EXPECT_NE(waiting.find("Waiting for Access..."), Text::npos);
     for (const char* ext : {"LBL", "ORD", "PIK"})
         EXPECT_EQ(retried.file(std::string("OUTPUT.DIR/ACME.") + ext),
@@ -280,7 +280,7 @@ TEST(StartRun, ATerminationRequestLeavesWholeOrdersWritten) {
     f.fp.dir.write("1994/ACME.A03", day_file(v));
     f.fp.process.terminate = SIGTERM;  // arrives while the first order is read
     try {
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         ADD_FAILURE() << "the run ended";
     } catch (const TerminationRequested& t) {
         EXPECT_EQ(t.signal, SIGTERM);  // the program ends with 128 + its number
@@ -316,15 +316,15 @@ TEST(StartRun, ASellerNameThatLeadsOutsideOrThatDosCouldNotHoldIsAMissingSellerF
         if (!c.day_file.empty()) day_with_order(f, c.day_file, "NOT READ");
         f.app.settings.current_seller_file = c.name;
         f.app.settings.seller_spec = f.app.settings.seller_display = trim_right(c.name);
-        build_output_names(f.app);
-        default_output_directory(f.app);
+        build_output_names(f.app.settings);
+        default_output_directory(f.app.settings);
         EXPECT_EQ(f.app.settings.output_dir, c.output_dir) << c.name;
         f.app.settings.designated_output_dir = f.app.settings.output_dir;
         std::set<std::string> before;
         for (auto& e : std::filesystem::recursive_directory_iterator(f.fp.dir.path())) before.insert(e.path());
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         EXPECT_EQ(f.app.run.run_stats.orders, 0) << c.name;
-        EXPECT_EQ(f.app.errors.state, 0) << c.name;
+        EXPECT_EQ(f.app.console.errors.state, 0) << c.name;
         EXPECT_EQ(f.file("NOTES"), "keep me\r\n") << c.name;
         int made = 0;
         for (auto& e : std::filesystem::recursive_directory_iterator(f.fp.dir.path())) {
@@ -347,12 +347,12 @@ TEST(StartRun, AnAllSellersRunEndsAtTheLastSellerOfAFullPage) {
         RunFixture f;
         f.select({kLabelsReport});
         for (int i = 0; i < 99; ++i) f.fp.dir.write("S" + std::to_string(100 + i) + ".SLR", "");
-        pick_file(f.app, "SLR", 1);
+        pick_file(f.app.console, f.app.picker, "SLR", 1);
         ASSERT_EQ(f.app.picker.entry(100), "<**  MORE  **>");
         f.app.settings.seller_spec = "*.SLR";
         f.app.settings.seller_display = "*.SLR       ";
         f.app.settings.output_dir = f.app.settings.designated_output_dir = designated;
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         EXPECT_EQ(f.app.run.seller_index, 99) << designated;
         EXPECT_EQ(f.app.settings.current_seller_file, "S197.SLR    ") << designated;
         int entries = 0;
@@ -375,10 +375,10 @@ TEST(StartRun, DayFilesThatAreNoRegularFilesAreSkippedSilently) {
     std::filesystem::create_symlink("/dev/zero", d + "ACME.A04");
     std::filesystem::create_symlink("ACME.A03", d + "ACME.A06");
     day_with_order(f, "1994/ACME.A07", "SEVENTH");
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), std::vector<Text>{"SEVENTH"});
-    EXPECT_EQ(f.app.errors.state, 0);
-    EXPECT_EQ(row_text(f.app.screen, 24).find("Error"), Text::npos);
+    EXPECT_EQ(f.app.console.errors.state, 0);
+    EXPECT_EQ(row_text(f.app.console.screen, 24).find("Error"), Text::npos);
 }
 
 TEST(StartRun, ReportsAreNeverWrittenThroughALinkAndInputsKeepTheirBytes) {
@@ -402,11 +402,11 @@ TEST(StartRun, ReportsAreNeverWrittenThroughALinkAndInputsKeepTheirBytes) {
             std::filesystem::create_symlink("../ACME.SLR", d + "/ACME.DIR/ACME.CMR");
         }
         const Text day = f.file("1994/ACME.A03");
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         EXPECT_EQ(f.file("1994/ACME.A03"), day);
         EXPECT_EQ(f.file("ACME.SLR"), "seller file");
         EXPECT_TRUE(std::filesystem::is_empty(d + "/ELSEWHERE"));
-        EXPECT_EQ(f.app.errors.state, 0);
+        EXPECT_EQ(f.app.console.errors.state, 0);
         std::vector<Text> reports;
         for (const char* r : {"LBL", "ORD", "PIK", "CMR"}) {
             EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(d + "/ACME.DIR/ACME." + r)));

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/text.h"
-#include "engine/order_record.h"
 #include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "reports/order_record.h"
 #include "settings/output_naming.h"
 
 namespace qvx::test {
@@ -53,6 +53,14 @@ struct TestOrder {
         return t;
     }
     static Text item_line(std::string_view entry) { return "\xDD" + blanks(4) + Text(entry) + "  \r\n"; }
+    // The order record a run reads from these lines.
+    OrderRecord record() const {
+        OrderRecord o;
+        o.line = line;
+        for (const Text& e : entries) o.items[o.item_lines++] = e;
+        o.read_values();
+        return o;
+    }
 };
 
 // A seller file whose header lines each hold `value` from column 21 (ten
@@ -89,7 +97,7 @@ struct RunFixture {
     FakePlatform fp;
     App app{fp.platform};
     RunFixture() {
-        app.errors.armed = true;
+        app.console.errors.armed = true;
         app.settings.current_seller_file = "ACME.SLR    ";
         app.settings.seller_spec = "ACME.SLR";
         app.settings.seller_display = "ACME.SLR    ";
@@ -100,8 +108,8 @@ struct RunFixture {
         app.settings.switches = {0, 0, 0, 0, 0, 0, 0, 0, 0};
         app.settings.logon_record = "\"ABCD\"  \"" + pad("PAT SMITH", 24) + "\"" + blanks(40);
         fp.clock.date_text = "03-15-1994";
-        app.highlight = 6;
-        build_output_names(app);
+        app.console.highlight = 6;
+        build_output_names(app.settings);
     }
     void select(std::initializer_list<Report> reports) {
         for (Report r : reports) app.settings.switches[r] = 1;

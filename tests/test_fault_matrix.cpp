@@ -217,10 +217,10 @@ public:
         // question on row 24 does not.
         if (fp_.sound.alerts > alerts_seen_) {
             alerts_seen_ = fp_.sound.alerts;
-            if (row_text(app_.screen, 24).find(kPressAnyKey) != Text::npos) return answer_alert();
+            if (row_text(app_.console.screen, 24).find(kPressAnyKey) != Text::npos) return answer_alert();
         }
-        if (app_.errors.passes > passes_seen_ && fp_.keyboard.last_wait_ms == kRetryPauseMs) {
-            passes_seen_ = app_.errors.passes;
+        if (app_.console.errors.passes > passes_seen_ && fp_.keyboard.last_wait_ms == kRetryPauseMs) {
+            passes_seen_ = app_.console.errors.passes;
             return at_retry();
         }
         if (fp_.keyboard.last_wait_ms == 0) return;  // the glance between days
@@ -228,12 +228,12 @@ public:
     }
     void end() {
         out_.ends.push_back(snapshot());
-        out_.passes = app_.errors.passes;
+        out_.passes = app_.console.errors.passes;
     }
     bool script_done() const { return step_ == sc_.steps.size(); }
 
 private:
-    Snapshot snapshot() const { return {files_below(fp_.dir.path()), app_.screen}; }
+    Snapshot snapshot() const { return {files_below(fp_.dir.path()), app_.console.screen}; }
     void give(const Text& k) {
         if (++keys_ > kMaxKeys) throw Hang{};
         fp_.keyboard.keys.push_back(k);
@@ -245,7 +245,7 @@ private:
     }
     void answer_alert() {
         ++out_.alerts;
-        if (row_text(app_.screen, 24)
+        if (row_text(app_.console.screen, 24)
                 .starts_with(" Function Canceled. Data Not Saved." + Text(kPressAnyKey))) {
             ++out_.cancels;
             open_at_cancel_ = fp_.fs.open_files();
@@ -262,10 +262,10 @@ private:
     void at_retry() {
         ++out_.retries;
         if (!out_.row24) {
-            out_.row24 = row_text(app_.screen, 24);
-            out_.attr1 = app_.screen.attr_at(24, 1);
-            out_.attr67 = app_.screen.attr_at(24, 67);
-            out_.attr68 = app_.screen.attr_at(24, 68);
+            out_.row24 = row_text(app_.console.screen, 24);
+            out_.attr1 = app_.console.screen.attr_at(24, 1);
+            out_.attr67 = app_.console.screen.attr_at(24, 67);
+            out_.attr68 = app_.console.screen.attr_at(24, 68);
             out_.alerts_at_report = out_.alerts - answered_at_failure_;
             out_.at_report = snapshot();
         }
@@ -344,11 +344,11 @@ Session run_session(const Scenario& sc, const Fault* fault = nullptr, Mode mode 
     } catch (const ProgramExit& e) {
         out.exit_status = e.status;
     } catch (const KeysExhausted&) {
-        out.at_menu = user.script_done() && row_text(app.screen, 24).starts_with("F1=DATES  F2=SELLER");
-        if (!out.at_menu) out.problems.push_back("left waiting: " + row_text(app.screen, 24));
+        out.at_menu = user.script_done() && row_text(app.console.screen, 24).starts_with("F1=DATES  F2=SELLER");
+        if (!out.at_menu) out.problems.push_back("left waiting: " + row_text(app.console.screen, 24));
     } catch (const Hang&) {
         out.problems.push_back("more than " + std::to_string(User::kMaxKeys) +
-                               " keys: " + row_text(app.screen, 24));
+                               " keys: " + row_text(app.console.screen, 24));
     } catch (const std::exception& e) {
         out.problems.push_back(std::string("crashed: ") + e.what());
     }

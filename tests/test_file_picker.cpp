@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/console.h"
 #include "screen/file_picker.h"
+#include "screen/picker_state.h"
 
 using namespace qvx;
 using namespace std::string_literals;
@@ -25,21 +26,22 @@ struct Seen {
 
 struct FilePicker : ::testing::Test {
     FakePlatform fp;
-    App app{fp.platform};
+    Console con{fp.platform};
+    PickerState picker;
     std::vector<Seen> seen;
 
     // Each key is given when the picker waits, after noting what it showed.
     void script(std::vector<std::string> keys) {
         fp.keyboard.on_idle = [this, keys, i = size_t(0)]() mutable {
             if (i >= keys.size()) return;
-            seen.push_back({app.screen, app.picker.first, app.picker.place});
+            seen.push_back({con.screen, picker.first, picker.place});
             fp.keyboard.keys.push_back(keys[i++]);
         };
     }
     void files(std::initializer_list<const char*> names) {
         for (const char* n : names) fp.dir.write(n, "x");
     }
-    Text name(int i) const { return app.picker.entry(i).substr(1, 12); }
+    Text name(int i) const { return picker.entry(i).substr(1, 12); }
     Text row22(const ScreenGrid& g) const { return row_text(g, 22); }
 };
 
@@ -48,8 +50,8 @@ struct FilePicker : ::testing::Test {
 TEST_F(FilePicker, ThreeSellerFilesThenTab) {
     files({"A.SLR", "B.SLR", "C.SLR", "NOTE.TXT"});
     script({"\t"});
-    EXPECT_EQ(pick_file(app, "SLR", 0), "");
-    EXPECT_EQ(app.keys.last_key, "\t");
+    EXPECT_EQ(pick_file(con, picker, "SLR", 0), "");
+    EXPECT_EQ(con.keys.last_key, "\t");
 
     const ScreenGrid& s = seen.at(0).screen;
     EXPECT_EQ(row_text(s, 24).substr(1, 78),
@@ -61,30 +63,30 @@ TEST_F(FilePicker, ThreeSellerFilesThenTab) {
     EXPECT_EQ(row22(s).substr(1, 78), "\xFE\xB3" "\xDD " + mask + "\xDE" "  " + place(a) + "  " +
                                           place(b) + "  " + place(c) + "\xB3\xFE");
     EXPECT_EQ(s.attr_at(22, 3), 112);
-    EXPECT_EQ(s.attr_at(22, 22), app.highlight);
+    EXPECT_EQ(s.attr_at(22, 22), con.highlight);
     EXPECT_EQ(row_text(s, 21).substr(35, 9), "\xB5 FILES \xC6");
     EXPECT_EQ(s.char_at(21, 0), 0xC9);  // double frame while active
 
     // Closed: single frame, marks gone, entries 1 to 4, the menu bar back.
-    EXPECT_EQ(row_text(app.screen, 21).substr(35, 9), "\xB4 FILES \xC3");
-    EXPECT_EQ(app.screen.char_at(21, 0), 0xDA);
-    EXPECT_EQ(row22(app.screen), "\xB3 \xB3" + place(mask) + "  " + place(a) + "  " + place(b) +
+    EXPECT_EQ(row_text(con.screen, 21).substr(35, 9), "\xB4 FILES \xC3");
+    EXPECT_EQ(con.screen.char_at(21, 0), 0xDA);
+    EXPECT_EQ(row22(con.screen), "\xB3 \xB3" + place(mask) + "  " + place(a) + "  " + place(b) +
                                      "  " + place(c) + "\xB3 \xB3");
-    EXPECT_EQ(row_text(app.screen, 24).substr(0, 8), "F1=DATES");
+    EXPECT_EQ(row_text(con.screen, 24).substr(0, 8), "F1=DATES");
 }
 
 TEST_F(FilePicker, CollationOrder) {
     files({"ABC", "AB.X", "AB", "1A", "Z9", "_X", "DIR/F"});
-    app.picker.extension = "*";
-    app.picker.list_mode = 0;
-    load_file_list(app);
+    picker.extension = "*";
+    picker.list_mode = 0;
+    load_file_list(con, picker);
     const char* order[] = {"<    *.*     >", " 1A           ", " AB.X         ", " ABC          ",
                            " AB           ", "<DIR         >", " Z9           "};
-    for (int i = 1; i <= 7; ++i) EXPECT_EQ(app.picker.entry(i), order[i - 1]) << i;
-    EXPECT_EQ(app.picker.entry(8), blanks(14));
-    EXPECT_EQ(app.picker.entry(100), " _X           ");  // behind the empty entries
-    EXPECT_EQ(app.picker.first_free, 9);
-    EXPECT_EQ(last_entry(app), 7);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(picker.entry(i), order[i - 1]) << i;
+    EXPECT_EQ(picker.entry(8), blanks(14));
+    EXPECT_EQ(picker.entry(100), " _X           ");  // behind the empty entries
+    EXPECT_EQ(picker.first_free, 9);
+    EXPECT_EQ(last_entry(picker), 7);
 }
 
 TEST_F(FilePicker, PagingAndTheBoundsRule) {
@@ -102,7 +104,7 @@ TEST_F(FilePicker, PagingAndTheBoundsRule) {
     for (const Step& s : steps) keys.push_back(s.key);
     keys.push_back("\t");
     script(keys);
-    pick_file(app, "SLR", 0);
+    pick_file(con, picker, "SLR", 0);
     ASSERT_EQ(seen.size(), std::size(steps) + 1);
     EXPECT_EQ(seen[0].screen.char_at(22, 78), 26);  // more to the right
     EXPECT_EQ(seen[0].screen.char_at(22, 1), 254);
@@ -113,35 +115,35 @@ TEST_F(FilePicker, PagingAndTheBoundsRule) {
     EXPECT_EQ(seen[3].screen.char_at(22, 1), 27);  // scrolled: arrow on the left
     EXPECT_EQ(seen[4].screen.char_at(22, 78), 254);
     // Tab after scrolling: the panel shows entries 1 to 4 again.
-    EXPECT_EQ(row22(app.screen).substr(3, 17), "  <    *.SLR   > ");
+    EXPECT_EQ(row22(con.screen).substr(3, 17), "  <    *.SLR   > ");
 }
 
 TEST_F(FilePicker, TypeAheadAndChoosing) {
     files({"A.SLR", "BOX.SLR", "CAT.SLR"});
     script({"b", "Z", " ", "\r"});
-    EXPECT_EQ(pick_file(app, "SLR", 0), "    *.SLR");  // the mask entry
+    EXPECT_EQ(pick_file(con, picker, "SLR", 0), "    *.SLR");  // the mask entry
     EXPECT_EQ(seen[1].place, 2);                       // b: BOX.SLR
     EXPECT_EQ(seen[2].place, 2);                       // Z: nothing reaches it
     EXPECT_EQ(seen[3].place, 0);                       // blank: the mask entry
-    EXPECT_EQ(app.keys.last_key, "\r");
+    EXPECT_EQ(con.keys.last_key, "\r");
 
     seen.clear();
     script({"c", "\r"});
-    EXPECT_EQ(pick_file(app, "SLR", 0), "CAT.SLR");
+    EXPECT_EQ(pick_file(con, picker, "SLR", 0), "CAT.SLR");
 }
 
 TEST_F(FilePicker, DirectoryWithTheExtensionIsChosenByName) {
     files({"DATA.SLR/X", "A.SLR"});
     script({Right, Right, "\r"});
-    EXPECT_EQ(pick_file(app, "SLR", 0), "DATA.SLR");
-    EXPECT_EQ(app.picker.entry(3), "<DATA.SLR    >");
+    EXPECT_EQ(pick_file(con, picker, "SLR", 0), "DATA.SLR");
+    EXPECT_EQ(picker.entry(3), "<DATA.SLR    >");
 }
 
 TEST_F(FilePicker, ListOnlyReadsNoKey) {
     files({"A.SLR"});
-    EXPECT_EQ(pick_file(app, "SLR", 1), "");
+    EXPECT_EQ(pick_file(con, picker, "SLR", 1), "");
     EXPECT_EQ(name(2), pad("A.SLR", 12));
-    EXPECT_EQ(row22(app.screen).substr(3, 17), "  <    *.SLR   > ");
+    EXPECT_EQ(row22(con.screen).substr(3, 17), "  <    *.SLR   > ");
 }
 
 TEST_F(FilePicker, MorePageContinuesTheSearch) {
@@ -151,7 +153,7 @@ TEST_F(FilePicker, MorePageContinuesTheSearch) {
         fp.dir.write(n, "");
     }
     script({CtrlPgDn, "\r", "\t"});
-    pick_file(app, "SLR", 0);
+    pick_file(con, picker, "SLR", 0);
     // A full page: 98 names, then the MORE entry as entry 100.
     EXPECT_NE(row_text(seen[0].screen, 24).find("(99 files found)"), std::string::npos);
     EXPECT_EQ(seen[0].screen.char_at(22, 78), 26);
@@ -160,7 +162,7 @@ TEST_F(FilePicker, MorePageContinuesTheSearch) {
     // The next page goes on with the 99th name.
     EXPECT_EQ(name(2), pad("F098.SLR", 12));
     EXPECT_EQ(name(23), pad("F119.SLR", 12));
-    EXPECT_EQ(last_entry(app), 23);
+    EXPECT_EQ(last_entry(picker), 23);
     EXPECT_NE(row_text(seen[2].screen, 24).find("(23 files found)"), std::string::npos);
     EXPECT_EQ(seen[2].first, 1);
     EXPECT_EQ(seen[2].place, 0);
@@ -172,15 +174,15 @@ TEST_F(FilePicker, MoreEntryAfterExactlyAFullPage) {
         std::snprintf(n, sizeof n, "F%03d.SLR", i);
         fp.dir.write(n, "");
     }
-    app.picker.extension = "SLR";
-    load_file_list(app);
+    picker.extension = "SLR";
+    load_file_list(con, picker);
     EXPECT_EQ(name(2), pad("F000.SLR", 12));
     EXPECT_EQ(name(99), pad("F097.SLR", 12));
-    EXPECT_EQ(app.picker.entry(100), "<**  MORE  **>");
-    app.picker.continuation = true;
-    load_file_list(app);
-    EXPECT_EQ(last_entry(app), 1);  // the next page is empty
-    EXPECT_EQ(app.picker.first_free, 2);
+    EXPECT_EQ(picker.entry(100), "<**  MORE  **>");
+    picker.continuation = true;
+    load_file_list(con, picker);
+    EXPECT_EQ(last_entry(picker), 1);  // the next page is empty
+    EXPECT_EQ(picker.first_free, 2);
 }
 
 TEST_F(FilePicker, BrowseWalksIntoDirectoriesAndBack) {
@@ -188,7 +190,7 @@ TEST_F(FilePicker, BrowseWalksIntoDirectoriesAndBack) {
     const std::string top = fp.fs.current_dir();
     // Entries: parent, SUB, TOP.TXT. Into SUB, then the parent entry, then TOP.TXT.
     script({Right, "\r", "\r", Right, Right, "\r"});
-    EXPECT_EQ(pick_file(app, "*", 2), "TOP.TXT");
+    EXPECT_EQ(pick_file(con, picker, "*", 2), "TOP.TXT");
     EXPECT_EQ(fp.fs.current_dir(), top);
     EXPECT_EQ(seen[0].screen.char_at(22, 5), '<');
     EXPECT_EQ(row22(seen[0].screen).substr(5, 14), "<..  ROOT  ..>");
@@ -202,13 +204,13 @@ TEST_F(FilePicker, BrowseWalksIntoDirectoriesAndBack) {
 TEST_F(FilePicker, BrowseAtTheRoot) {
     fp.fs.set_root(fp.dir.path());
     script({"\r"});
-    EXPECT_EQ(pick_file(app, "*", 2), "");  // nothing there: Enter returns empty text
+    EXPECT_EQ(pick_file(con, picker, "*", 2), "");  // nothing there: Enter returns empty text
     EXPECT_EQ(row_text(seen[0].screen, 24).substr(1, 9), "(0 files)");
 
     files({"ONE.TXT"});
     seen.clear();
     script({"\r"});
-    EXPECT_EQ(pick_file(app, "*", 2), "ONE.TXT");  // no parent entry at the root
+    EXPECT_EQ(pick_file(con, picker, "*", 2), "ONE.TXT");  // no parent entry at the root
     EXPECT_EQ(row_text(seen[0].screen, 24).substr(1, 8), "(1 file)");
 }
 
@@ -219,6 +221,6 @@ TEST_F(FilePicker, LoadingMessageIsOnTheTerminalBeforeTheDirectoryIsRead) {
         if (shown_at_list.empty()) shown_at_list = row_text(fp.display.shown, 24);
     };
     script({"\t"});
-    pick_file(app, "SLR", 0);
+    pick_file(con, picker, "SLR", 0);
     EXPECT_EQ(shown_at_list.substr(1, 31), "Loading applicable Filenames...");
 }

@@ -25,7 +25,7 @@ struct FileViewer : ::testing::Test {
     void script(std::vector<std::string> keys) {
         fp.keyboard.on_idle = [this, keys, i = size_t(0)]() mutable {
             if (i >= keys.size()) return;
-            seen.push_back(app.screen);
+            seen.push_back(app.console.screen);
             fp.keyboard.keys.push_back(keys[i++]);
         };
     }
@@ -71,7 +71,7 @@ TEST_F(FileViewer, SixteenLinesAndLongLines) {
     EXPECT_EQ(text(3, 5), pad("line 15", 76));  // no text of the first page survives
     for (int r = 6; r <= 19; ++r) {
         EXPECT_EQ(row_text(seen[3], r).substr(1, 78), blanks(78)) << r;
-        EXPECT_EQ(seen[3].attr_at(r, 1), app.highlight) << r;
+        EXPECT_EQ(seen[3].attr_at(r, 1), app.console.highlight) << r;
     }
     EXPECT_EQ(prompt(3), " Viewing: F.TXT   Continue? (Y/N)");
     EXPECT_EQ(prompt(4), " End of File: F.TXT    Press <any key> to continue.");
@@ -102,7 +102,7 @@ TEST_F(FileViewer, EmptyFileAndTabInThePicker) {
 TEST_F(FileViewer, ALookUpThatFailsIsReportedAndTabEndsTheViewWithoutAMessage) {
     fp.dir.write("E.TXT", "one line");
     fp.fs.fail(FsOp::Attributes, kDeviceIoError, "E.TXT");
-    arm_error_handler(app);
+    arm_error_handler(app.console);
     view({"\t", "x"});  // TAB while it waits, any key for the cancel
     EXPECT_EQ(prompt(2).substr(0, 22), " Waiting for Access...");
     EXPECT_EQ(prompt(3).substr(0, 35), " Function Canceled. Data Not Saved.");

@@ -104,10 +104,10 @@ TEST_F(FrameTest, FirstScreenCellForCell) {
     set_start_values(app);
     draw_first_screen(app);
     for (int r = 0; r < 25; ++r) {
-        EXPECT_EQ(shown_row(app.screen, r), kFirstScreen[r]) << "row " << r;
-        EXPECT_EQ(attr_row(app.screen, r), kFirstScreenAttrs[r]) << "row " << r;
+        EXPECT_EQ(shown_row(app.console.screen, r), kFirstScreen[r]) << "row " << r;
+        EXPECT_EQ(attr_row(app.console.screen, r), kFirstScreenAttrs[r]) << "row " << r;
     }
-    EXPECT_TRUE(app.errors.armed);
+    EXPECT_TRUE(app.console.errors.armed);
 }
 
 TEST_F(FrameTest, NoticeIs26CharactersEndingInTwoBlanks) {
@@ -120,49 +120,49 @@ TEST_F(FrameTest, NoticeIs26CharactersEndingInTwoBlanks) {
 }
 
 TEST_F(FrameTest, MainScreenRedrawKeepsValuesAndChangesNothingElse) {
-    draw_main_screen(app);
-    print_at(app, 5, 17, 6, "ACME.SLR    ");
-    print_at(app, 7, 17, 6, "03-15-1994");
-    print_at(app, 11, 2, 6, "\xFE");
-    const ScreenGrid before = app.screen;
-    draw_main_screen(app);
-    EXPECT_EQ(app.screen.ch, before.ch);
-    EXPECT_EQ(app.screen.attr, before.attr);
+    draw_main_screen(app.console);
+    print_at(app.console, 5, 17, 6, "ACME.SLR    ");
+    print_at(app.console, 7, 17, 6, "03-15-1994");
+    print_at(app.console, 11, 2, 6, "\xFE");
+    const ScreenGrid before = app.console.screen;
+    draw_main_screen(app.console);
+    EXPECT_EQ(app.console.screen.ch, before.ch);
+    EXPECT_EQ(app.console.screen.attr, before.attr);
 }
 
 TEST_F(FrameTest, MenuBarCoversAPromptButNotTheLastCellAndRearmsTheHandler) {
-    print_at(app, 24, 0, 7, std::string(78, 'x'));
-    print_at(app, 24, 79, 5, "#");
-    app.errors.state = 2;
-    app.errors.armed = false;
-    draw_menu_bar(app);
-    EXPECT_EQ(shown_row(app.screen, 24).substr(0, 79), std::string(kFirstScreen[24]).substr(0, 79));
-    EXPECT_EQ(attr_row(app.screen, 24).substr(0, 79), std::string(kFirstScreenAttrs[24]).substr(0, 79));
-    EXPECT_EQ(app.screen.char_at(24, 79), '#');
-    EXPECT_EQ(app.screen.attr_at(24, 79), 5);
-    EXPECT_EQ(app.errors.state, 0);
-    EXPECT_TRUE(app.errors.armed);
+    print_at(app.console, 24, 0, 7, std::string(78, 'x'));
+    print_at(app.console, 24, 79, 5, "#");
+    app.console.errors.state = 2;
+    app.console.errors.armed = false;
+    draw_menu_bar(app.console);
+    EXPECT_EQ(shown_row(app.console.screen, 24).substr(0, 79), std::string(kFirstScreen[24]).substr(0, 79));
+    EXPECT_EQ(attr_row(app.console.screen, 24).substr(0, 79), std::string(kFirstScreenAttrs[24]).substr(0, 79));
+    EXPECT_EQ(app.console.screen.char_at(24, 79), '#');
+    EXPECT_EQ(app.console.screen.attr_at(24, 79), 5);
+    EXPECT_EQ(app.console.errors.state, 0);
+    EXPECT_TRUE(app.console.errors.armed);
 }
 
 TEST_F(FrameTest, StartUpTakesTheDisplayTypeForTheHighlight) {
     EXPECT_THROW(start_up(app), KeysExhausted);
-    EXPECT_EQ(app.highlight, 6);
+    EXPECT_EQ(app.console.highlight, 6);
 
     FakePlatform mono;
     mono.display.mono = true;
     mono.keyboard.idle_limit = 3;
     App m(mono.platform);
     EXPECT_THROW(start_up(m), KeysExhausted);
-    EXPECT_EQ(m.highlight, 15);
-    EXPECT_EQ(attr_row(m.screen, 24), kFirstScreenAttrs[24]);  // menu labels keep 112
+    EXPECT_EQ(m.console.highlight, 15);
+    EXPECT_EQ(attr_row(m.console.screen, 24), kFirstScreenAttrs[24]);  // menu labels keep 112
 }
 
 TEST_F(FrameTest, StartUpSavesTheLocksAndTurnsCapsAndInsertOff) {
     fp.keyboard.flags = kCapsLock | kNumLock | kInsert | kScrollLock;
     EXPECT_THROW(start_up(app), KeysExhausted);
-    EXPECT_EQ(app.keys.saved_flags, kCapsLock | kNumLock | kInsert | kScrollLock);
+    EXPECT_EQ(app.console.keys.saved_flags, kCapsLock | kNumLock | kInsert | kScrollLock);
     EXPECT_EQ(fp.keyboard.flags, kNumLock | kScrollLock);
-    EXPECT_FALSE(app.keys.insert);
+    EXPECT_FALSE(app.console.keys.insert);
 }
 
 TEST_F(FrameTest, StartValuesAndTheYearFloor) {
@@ -193,9 +193,9 @@ namespace {
 int g_runs = 0;
 void fake_dates_screen(App& app) {
     ++g_runs;
-    print_at(app, 5, 20, 6, "VALUE");
-    show_prompt(app, "A prompt of the screen");
-    app.errors.state = 2;
+    print_at(app.console, 5, 20, 6, "VALUE");
+    show_prompt(app.console, "A prompt of the screen");
+    app.console.errors.state = 2;
 }
 constexpr MainKeyBinding kTestBindings[] = {{scan::F1, fake_dates_screen}};
 
@@ -207,45 +207,45 @@ TEST_F(FrameTest, BoundKeyRunsItsScreenThenTheMenuBarComesBack) {
     fp.keyboard.press(scan::F1);
     EXPECT_THROW(run_main_loop(app, kTestBindings), KeysExhausted);
     EXPECT_EQ(g_runs, 1);
-    EXPECT_EQ(row_text(app.screen, 5).substr(20, 5), "VALUE");  // left as the screen drew it
-    EXPECT_EQ(shown_row(app.screen, 24), kFirstScreen[24]);
-    EXPECT_TRUE(app.keys.last_key.empty());
-    EXPECT_TRUE(app.keys.last_scan.empty());
-    EXPECT_EQ(app.errors.state, 0);
+    EXPECT_EQ(row_text(app.console.screen, 5).substr(20, 5), "VALUE");  // left as the screen drew it
+    EXPECT_EQ(shown_row(app.console.screen, 24), kFirstScreen[24]);
+    EXPECT_TRUE(app.console.keys.last_key.empty());
+    EXPECT_TRUE(app.console.keys.last_scan.empty());
+    EXPECT_EQ(app.console.errors.state, 0);
 }
 
 TEST_F(FrameTest, UnboundExtendedKeysOnlyRedrawTheMenuBar) {
     g_runs = 0;
     draw_first_screen(app);
-    update_status_line(app);
-    const ScreenGrid before = app.screen;
+    update_status_line(app.console);
+    const ScreenGrid before = app.console.screen;
     for (char k : {scan::F4, scan::F9, scan::Up, scan::PgDn, '\x2D' /* Alt+X */}) {
-        show_prompt(app, "left over");
-        app.errors.state = 1;
+        show_prompt(app.console, "left over");
+        app.console.errors.state = 1;
         fp.keyboard.press(k);
         EXPECT_THROW(run_main_loop(app, kTestBindings), KeysExhausted);
-        EXPECT_EQ(app.screen.ch, before.ch) << int(k);
-        EXPECT_EQ(app.screen.attr, before.attr) << int(k);
-        EXPECT_EQ(app.errors.state, 0);
-        EXPECT_EQ(app.keys.last_scan, std::string(1, k));
+        EXPECT_EQ(app.console.screen.ch, before.ch) << int(k);
+        EXPECT_EQ(app.console.screen.attr, before.attr) << int(k);
+        EXPECT_EQ(app.console.errors.state, 0);
+        EXPECT_EQ(app.console.keys.last_scan, std::string(1, k));
     }
     EXPECT_EQ(g_runs, 0);
 }
 
 TEST_F(FrameTest, OrdinaryKeysChangeNothingAndStayTheLastKeyUntilTheNextPoll) {
     draw_first_screen(app);
-    show_prompt(app, "left over");
-    update_status_line(app);
-    const ScreenGrid before = app.screen;
+    show_prompt(app.console, "left over");
+    update_status_line(app.console);
+    const ScreenGrid before = app.console.screen;
     std::vector<Text> seen;
-    fp.keyboard.on_idle = [&] { seen.push_back(app.keys.last_key); };
+    fp.keyboard.on_idle = [&] { seen.push_back(app.console.keys.last_key); };
     fp.keyboard.type("a\r\t");
     EXPECT_THROW(run_main_loop(app, kTestBindings), KeysExhausted);
-    EXPECT_EQ(app.screen.ch, before.ch);
-    EXPECT_EQ(app.screen.attr, before.attr);
+    EXPECT_EQ(app.console.screen.ch, before.ch);
+    EXPECT_EQ(app.console.screen.attr, before.attr);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), "\t");
-    EXPECT_TRUE(app.keys.last_key.empty());
+    EXPECT_TRUE(app.console.keys.last_key.empty());
 }
 
 TEST_F(FrameTest, MainLoopWaitsForTheNextSecondInsteadOfSpinning) {

@@ -100,6 +100,52 @@ TEST(HostFileSystem, OnlyRegularFilesAreOpenedAndNothingWaits) {
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(d + "/FIFO.303")));
 }
 
+TEST(HostFileSystem, DayFilesAreReadAsTheyStandWhileTheirDirectoryIsKeptOpen) {
+    // The directory of the last file read stays open for the next one; what
+    // is read is still what the name holds at that moment.
+    FakePlatform fp;
+    const std::string d = fp.dir.path();
+    auto read = [&](const char* path) {
+        std::unique_ptr<File> f;
+        if (int e = fp.fs.open(path, OpenMode::Read, &f)) return "error " + std::to_string(e);
+        char buf[16];
+        size_t got = 0;
+        EXPECT_EQ(f->read(buf, sizeof buf, &got), 0);
+        return std::string(buf, got);
+    };
+    auto replace = [&](const std::string& name, const std::function<void(const std::string&)>& make) {
+        fs::remove(d + "/" + name);
+        make(d + "/" + name);
+    };
+    fp.dir.write("1994/ACME.101", "one");
+    EXPECT_EQ(read("1994\\ACME.101"), "one");
+    replace("1994/ACME.101", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); });
+    EXPECT_EQ(read("1994\\ACME.101"), "error " + std::to_string(kPathFileAccess));
+    replace("1994/ACME.101", [](const std::string& p) { fs::create_symlink("/dev/zero", p); });
+    EXPECT_EQ(read("1994\\ACME.101"), "error " + std::to_string(kPathFileAccess));
+    replace("1994/ACME.101", [&](const std::string&) { fp.dir.write("1994/ACME.101", "two"); });
+    EXPECT_EQ(read("1994\\ACME.101"), "two");
+    fp.dir.write("1994/REAL.FIL", "linked");
+    replace("1994/ACME.101", [&](const std::string& p) { fs::create_symlink(d + "/1994/REAL.FIL", p); });
+    EXPECT_EQ(read("1994\\ACME.101"), "linked");
+    fp.dir.write("1994/acme.102", "lower");
+    EXPECT_EQ(read("1994\\ACME.102"), "lower");
+    EXPECT_EQ(read("1994\\ACME.103"), "error " + std::to_string(kFileNotFound));
+    EXPECT_EQ(read("1995\\ACME.101"), "error " + std::to_string(kPathNotFound));
+
+    // A directory the program renames, or one replaced after close_all (the
+    // end of a run), is not read through the handle of the old one.
+    fp.dir.write("1994/ACME.104", "before");
+    EXPECT_EQ(read("1994\\ACME.104"), "before");
+    ASSERT_EQ(fp.fs.rename("1994", "1994.OLD"), 0);
+    fp.dir.write("1994/ACME.104", "three");
+    EXPECT_EQ(read("1994\\ACME.104"), "three");
+    fp.fs.close_all();
+    fs::rename(d + "/1994", d + "/1994.B");
+    fp.dir.write("1994/ACME.104", "four");
+    EXPECT_EQ(read("1994\\ACME.104"), "four");
+}
+
 TEST(HostFileSystem, FilesToBeWrittenAreNeverReachedThroughALink) {
     // The data directory holds an input file; the output directory a link
     // to it, a dangling link to a directory outside, or a second hard link.

@@ -26,9 +26,9 @@ struct Leaving {
     explicit Leaving(bool main_program = true, bool session = true) {
         if (main_program) fp.dir.write("QVX.EXE", "#!/bin/sh\n");
         if (session) fp.dir.write("RPRTSLOG.TMP", "session\r\n");
-        app.keys.saved_flags = kStartFlags;
+        app.console.keys.saved_flags = kStartFlags;
         fp.keyboard.flags = kNumLock;  // Caps Lock and Insert switched off at start-up
-        arm_error_handler(app);
+        arm_error_handler(app.console);
     }
     void key(const Text& k) { fp.keyboard.keys.push_back(k); }
     // Runs a way out; the exit status, or -1 when it returned.
@@ -68,15 +68,15 @@ TEST(QuitToMainProgram, AnswersToTheQuestion) {
             EXPECT_FALSE(t.fp.dir.exists("RPRTSLOG.TMP"));
             EXPECT_EQ(t.fp.keyboard.flags, kStartFlags);
             EXPECT_TRUE(t.fp.display.is_shut_down);
-            EXPECT_FALSE(t.app.errors.armed);
-            EXPECT_EQ(row_text(t.app.screen, 24).substr(0, 36), " Exiting REPORTS MODULE. Stand by...");
+            EXPECT_FALSE(t.app.console.errors.armed);
+            EXPECT_EQ(row_text(t.app.console.screen, 24).substr(0, 36), " Exiting REPORTS MODULE. Stand by...");
         } else {
             EXPECT_EQ(status, -1) << c.key.back();
             EXPECT_TRUE(t.fp.process.execs.empty());
             EXPECT_TRUE(t.fp.dir.exists("RPRTSLOG.TMP"));
             EXPECT_EQ(t.fp.keyboard.flags, kAfterEdit);
             EXPECT_FALSE(t.fp.display.is_shut_down);
-            EXPECT_TRUE(t.app.errors.armed);
+            EXPECT_TRUE(t.app.console.errors.armed);
         }
     }
 }
@@ -120,7 +120,7 @@ TEST(QuitToMainProgram, MainProgramMissingOrNotStartable) {
         Leaving t(false);
         Text message;
         t.fp.keyboard.on_idle = [&] {
-            message = row_text(t.app.screen, 24);
+            message = row_text(t.app.console.screen, 24);
             if (t.fp.keyboard.keys.empty()) t.key("x");
         };
         EXPECT_EQ(t.run(quit_to_main_program), 0);
@@ -129,10 +129,10 @@ TEST(QuitToMainProgram, MainProgramMissingOrNotStartable) {
         EXPECT_FALSE(t.fp.dir.exists("RPRTSLOG.TMP"));
         EXPECT_TRUE(t.fp.process.execs.empty());
         EXPECT_EQ(t.fp.keyboard.flags, kStartFlags);
-        EXPECT_FALSE(t.app.errors.armed);
+        EXPECT_FALSE(t.app.console.errors.armed);
         EXPECT_TRUE(t.fp.display.is_shut_down);
         EXPECT_EQ(t.fp.display.console, "\f");
-        EXPECT_EQ(row_text(t.app.screen, 24), blanks(80));
+        EXPECT_EQ(row_text(t.app.console.screen, 24), blanks(80));
     }
     {
         // Present but not startable: said on the restored terminal, non-zero status.
@@ -169,17 +169,17 @@ TEST(DosOrExit, LeavingToThePrompt) {
                               "Thank you for using Quivexa(tm) by Brondell Software"};
         Text console = "\f";
         for (int r = 0; r < 4; ++r) {
-            EXPECT_EQ(row_text(t.app.screen, r), pad(lines[r], 80)) << r;
+            EXPECT_EQ(row_text(t.app.console.screen, r), pad(lines[r], 80)) << r;
             console += lines[r] + "\n";
         }
-        EXPECT_EQ(row_text(t.app.screen, 4), blanks(80));
+        EXPECT_EQ(row_text(t.app.console.screen, 4), blanks(80));
         // Written on the normal screen after the terminal was given back, so the
         // cursor ends on row 4.
         EXPECT_TRUE(t.fp.display.is_shut_down);
         EXPECT_EQ(t.fp.display.console, console);
         EXPECT_FALSE(t.fp.dir.exists("RPRTSLOG.TMP"));
         EXPECT_EQ(t.fp.keyboard.flags, kStartFlags);
-        EXPECT_FALSE(t.app.errors.armed);
+        EXPECT_FALSE(t.app.console.errors.armed);
     }
 }
 
@@ -202,14 +202,14 @@ TEST(DosOrExit, ShellAndOtherAnswers) {
         const std::string home = t.fp.fs.current_dir();
         bool armed_in_shell = true, shut_in_shell = false;
         t.fp.process.in_shell = [&] {
-            armed_in_shell = t.app.errors.armed;
+            armed_in_shell = t.app.console.errors.armed;
             shut_in_shell = t.fp.display.is_shut_down;
             t.fp.fs.change_dir("SUB");  // the user wanders off in the shell
         };
         t.key(c.key);
         EXPECT_EQ(t.run(dos_or_exit), -1) << c.key.back();
         EXPECT_EQ(t.fp.process.shells.size(), c.shell ? 1u : 0u) << c.key.back();
-        EXPECT_TRUE(t.app.errors.armed);
+        EXPECT_TRUE(t.app.console.errors.armed);
         EXPECT_EQ(t.fp.keyboard.flags, kAfterEdit);  // a shell does not give Insert back
         EXPECT_TRUE(t.fp.dir.exists("RPRTSLOG.TMP"));
         if (!c.shell) {
@@ -227,7 +227,7 @@ TEST(DosOrExit, ShellAndOtherAnswers) {
         EXPECT_EQ(s.current_seller_file, "OTHER.SLR   ");
         EXPECT_EQ(s.header.name, "OTHER");
         EXPECT_EQ(s.output_dir, "OTHER.DIR");
-        EXPECT_EQ(row_text(t.app.screen, 5).substr(17, 12), "OTHER.SLR   ");
-        EXPECT_EQ(row_text(t.app.screen, 6).substr(17, 12), "OTHER.DIR   ");
+        EXPECT_EQ(row_text(t.app.console.screen, 5).substr(17, 12), "OTHER.SLR   ");
+        EXPECT_EQ(row_text(t.app.console.screen, 6).substr(17, 12), "OTHER.DIR   ");
     }
 }

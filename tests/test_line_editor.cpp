@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/constants.h"
-#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/console.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 
@@ -81,14 +81,14 @@ TEST(LineEditor, KeySequences) {
     };
     for (const EditCase& c : cases) {
         FakePlatform fp;
-        App app(fp.platform);
+        Console con(fp.platform);
         if (c.insert) fp.keyboard.flags = kInsert;
         queue(fp.keyboard, c.keys);
         int width = c.width ? c.width : static_cast<int>(c.text.size());
-        Text r = edit_field(app, 6, 17, c.text, width, c.allowed, c.mask);
+        Text r = edit_field(con, 6, 17, c.text, width, c.allowed, c.mask);
         EXPECT_EQ(r, c.result) << c.what;
-        EXPECT_EQ(app.keys.cursor, c.cursor) << c.what;
-        EXPECT_EQ(app.keys.last_key, "\r") << c.what;
+        EXPECT_EQ(con.keys.cursor, c.cursor) << c.what;
+        EXPECT_EQ(con.keys.last_key, "\r") << c.what;
         EXPECT_TRUE(fp.keyboard.keys.empty()) << c.what;
     }
 }
@@ -110,9 +110,9 @@ TEST(LineEditor, FunctionKeysInFreeText) {
     };
     for (const auto& c : cases) {
         FakePlatform fp;
-        App app(fp.platform);
+        Console con(fp.platform);
         queue(fp.keyboard, c.keys + "\r");
-        Text r = edit_field(app, 24, 29, "abc Def.ghi \x84 x1", 16, kFullTextSet, "");
+        Text r = edit_field(con, 24, 29, "abc Def.ghi \x84 x1", 16, kFullTextSet, "");
         EXPECT_EQ(r, c.result) << c.keys;
     }
 }
@@ -121,48 +121,48 @@ TEST(LineEditor, CursorKeysEndTheEdit) {
     const std::string ending[] = {"\0I"s, "\0Q"s, "\0P"s, "\0H"s, "\0\x84"s, "\0v"s};
     for (const std::string& k : ending) {
         FakePlatform fp;
-        App app(fp.platform);
+        Console con(fp.platform);
         queue(fp.keyboard, "1" + k);
-        Text r = edit_field(app, 7, 17, kDate, 10, kDigitSet, "-");
+        Text r = edit_field(con, 7, 17, kDate, 10, kDigitSet, "-");
         EXPECT_EQ(r, "13-15-1994");
-        EXPECT_EQ(app.keys.last_key, "\r");
-        EXPECT_EQ(app.keys.last_scan, k.substr(1));
+        EXPECT_EQ(con.keys.last_key, "\r");
+        EXPECT_EQ(con.keys.last_scan, k.substr(1));
     }
     FakePlatform fp;
-    App app(fp.platform);
+    Console con(fp.platform);
     queue(fp.keyboard, "X\t");
-    EXPECT_EQ(edit_field(app, 6, 17, kDir, 12, kFileNameSet, ""), "X" + blanks(11));
-    EXPECT_EQ(app.keys.last_key, "\t");
-    EXPECT_EQ(app.keys.last_scan, "");
+    EXPECT_EQ(edit_field(con, 6, 17, kDir, 12, kFileNameSet, ""), "X" + blanks(11));
+    EXPECT_EQ(con.keys.last_key, "\t");
+    EXPECT_EQ(con.keys.last_scan, "");
 }
 
 TEST(LineEditor, OneCharacterAnswerOnThePromptLine) {
     FakePlatform fp;
-    App app(fp.platform);
+    Console con(fp.platform);
     queue(fp.keyboard, "zn");
-    EXPECT_EQ(edit_field(app, 24, 29, "Y", 1, "YyNn", ""), "n");
-    EXPECT_EQ(app.keys.last_key, "\r");
+    EXPECT_EQ(edit_field(con, 24, 29, "Y", 1, "YyNn", ""), "n");
+    EXPECT_EQ(con.keys.last_key, "\r");
     EXPECT_EQ(fp.sound.alerts, 1);
 
     // A one-character field elsewhere gives no alert.
     queue(fp.keyboard, "4");
-    EXPECT_EQ(edit_field(app, 7, 17, "1", 1, kDigitSet, ""), "4");
+    EXPECT_EQ(edit_field(con, 7, 17, "1", 1, kDigitSet, ""), "4");
     EXPECT_EQ(fp.sound.alerts, 1);
 }
 
 TEST(LineEditor, ScreenDuringAndAfterTheEdit) {
     FakePlatform fp;
-    App app(fp.platform);
-    app.highlight = 15;
-    app.keys.saved_flags = kCapsLock | kNumLock | kInsert;
+    Console con(fp.platform);
+    con.highlight = 15;
+    con.keys.saved_flags = kCapsLock | kNumLock | kInsert;
     fp.keyboard.flags = kInsert;
     ScreenGrid during;
     fp.keyboard.on_idle = [&] {
-        during = app.screen;
+        during = con.screen;
         fp.keyboard.type("\r");
     };
     queue(fp.keyboard, "\0OX"s);  // End, then X inserted at position 3
-    edit_field(app, 6, 17, "AB  ", 4, kUpperSet, "");
+    edit_field(con, 6, 17, "AB  ", 4, kUpperSet, "");
 
     EXPECT_EQ(row_text(during, 6).substr(16, 6), "\xDD" "ABX\xDB\xDE");
     EXPECT_EQ(during.attr_at(6, 16), 112);
@@ -170,9 +170,9 @@ TEST(LineEditor, ScreenDuringAndAfterTheEdit) {
     EXPECT_EQ(during.attr_at(6, 20), 143);  // the cursor block on the blank at 4
     EXPECT_EQ(during.attr_at(6, 21), 112);
 
-    EXPECT_EQ(row_text(app.screen, 6).substr(16, 6), " ABX  ");
-    EXPECT_EQ(app.screen.attr_at(6, 16), 2);
-    EXPECT_EQ(app.screen.attr_at(6, 17), 15);
-    EXPECT_EQ(app.screen.attr_at(6, 21), 2);
+    EXPECT_EQ(row_text(con.screen, 6).substr(16, 6), " ABX  ");
+    EXPECT_EQ(con.screen.attr_at(6, 16), 2);
+    EXPECT_EQ(con.screen.attr_at(6, 17), 15);
+    EXPECT_EQ(con.screen.attr_at(6, 21), 2);
     EXPECT_EQ(fp.keyboard.flags, kCapsLock | kNumLock);  // Insert off, the rest as saved
 }

@@ -1,9 +1,10 @@
 // Names derived from the seller file and the dates, and clearing old reports.
 #include <gtest/gtest.h>
 
-#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/console.h"
 #include "settings/output_naming.h"
+#include "settings/settings_state.h"
 
 using namespace qvx;
 
@@ -35,45 +36,44 @@ TEST(OutputNaming, NamesPathsKeysAndDirectory) {
          "NODOTDIR    "},
     };
     for (const auto& c : cases) {
-        FakePlatform fp;
-        App app(fp.platform);
-        app.settings.current_seller_file = c.seller;
-        app.settings.starting_date = c.from;
-        app.settings.ending_date = c.to;
-        build_output_names(app);
-        default_output_directory(app);
-        EXPECT_EQ(app.settings.seller_base, c.base) << c.seller;
-        EXPECT_EQ(app.settings.report_name(kLabelsReport), c.lbl) << c.seller;
-        EXPECT_EQ(app.settings.start_day_path, c.start_path) << c.seller;
-        EXPECT_EQ(app.settings.end_day_path, c.end_path) << c.seller;
-        EXPECT_EQ(app.settings.output_dir, c.dir) << c.seller;
+        Settings settings;
+        settings.current_seller_file = c.seller;
+        settings.starting_date = c.from;
+        settings.ending_date = c.to;
+        build_output_names(settings);
+        default_output_directory(settings);
+        EXPECT_EQ(settings.seller_base, c.base) << c.seller;
+        EXPECT_EQ(settings.report_name(kLabelsReport), c.lbl) << c.seller;
+        EXPECT_EQ(settings.start_day_path, c.start_path) << c.seller;
+        EXPECT_EQ(settings.end_day_path, c.end_path) << c.seller;
+        EXPECT_EQ(settings.output_dir, c.dir) << c.seller;
     }
-    FakePlatform fp;
-    App app(fp.platform);
-    app.settings.current_seller_file = "ACME.SLR    ";
-    app.settings.starting_date = "12-25-1994";
-    app.settings.ending_date = "01-03-1995";
-    build_output_names(app);
-    EXPECT_EQ(app.settings.start_key, "4CP0000000");
-    EXPECT_EQ(app.settings.end_key, "513N595999");
-    EXPECT_EQ(app.settings.report_name(kSalesReport), "ACME.PER    ");
+    Settings settings;
+    settings.current_seller_file = "ACME.SLR    ";
+    settings.starting_date = "12-25-1994";
+    settings.ending_date = "01-03-1995";
+    build_output_names(settings);
+    EXPECT_EQ(settings.start_key, "4CP0000000");
+    EXPECT_EQ(settings.end_key, "513N595999");
+    EXPECT_EQ(settings.report_name(kSalesReport), "ACME.PER    ");
 }
 
 TEST(OutputNaming, ClearOldReportsDeletesOnlyReportFiles) {
     FakePlatform fp;
-    App app(fp.platform);
-    arm_error_handler(app);
+    Console con(fp.platform);
+    Settings settings;
+    arm_error_handler(con);
     for (const char* f : {"ACME.ORD", "acme.lbl", "X.PIK", "ACME.TXT", "ACME.BAK", "B.CMR"})
         fp.dir.write(std::string("OUT.DIR/") + f, "x");
     fp.dir.write("OUT.DIR/SUB.PIK/keep", "x");  // subdirectories stay
-    app.settings.output_dir = "OUT.DIR     ";
-    clear_old_reports(app);
+    settings.output_dir = "OUT.DIR     ";
+    clear_old_reports(con, settings);
     for (const char* f : {"ACME.ORD", "acme.lbl", "X.PIK", "B.CMR"})
         EXPECT_FALSE(fp.dir.exists(std::string("OUT.DIR/") + f)) << f;
     for (const char* f : {"ACME.TXT", "ACME.BAK", "SUB.PIK/keep"})
         EXPECT_TRUE(fp.dir.exists(std::string("OUT.DIR/") + f)) << f;
     // A directory that does not exist yet: nothing deleted, no error reported.
-    app.settings.output_dir = "NEW.DIR     ";
-    clear_old_reports(app);
-    EXPECT_EQ(app.errors.state, 0);
+    settings.output_dir = "NEW.DIR     ";
+    clear_old_reports(con, settings);
+    EXPECT_EQ(con.errors.state, 0);
 }

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "core/constants.h"
-#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/console.h"
 #include "screen/line_editor.h"
 #include "screen/replacement_table.h"
 
@@ -16,12 +16,12 @@ namespace {
 // A platform whose root directory (where the table lives) is the temp dir.
 struct ReplacementTable : ::testing::Test {
     FakePlatform fp;
-    App app{fp.platform};
+    Console con{fp.platform};
     ReplacementTable() { fp.fs.set_root(fp.dir.path()); }
     void table(std::string_view bytes) { fp.dir.write("REPLACE.QVX", bytes); }
     Text apply(std::string_view text, size_t width) {
         Text field = pad(text, width);
-        apply_replacement_table(app, field);
+        apply_replacement_table(con, field);
         return field;
     }
 };
@@ -34,15 +34,15 @@ TEST_F(ReplacementTable, WorkedExampleThroughTheEditor) {
     table(kExample);
     fp.keyboard.press('?');  // F5
     fp.keyboard.type("\r");
-    Text r = edit_field(app, 24, 29, pad("123 main st, mcdonald bldg", 40), 40, kFullTextSet, "");
+    Text r = edit_field(con, 24, 29, pad("123 main st, mcdonald bldg", 40), 40, kFullTextSet, "");
     EXPECT_EQ(r, pad("123 Main Street, McDonald Bldg", 40));
-    EXPECT_EQ(app.keys.cursor, 31);
+    EXPECT_EQ(con.keys.cursor, 31);
 }
 
 TEST_F(ReplacementTable, MarkersCountWhenTheExpansionIsCut) {
     table(kExample);
     EXPECT_EQ(apply("123 main st, mcdonald bldg", 30), "123 Main Street, McDonald B   ");
-    EXPECT_EQ(app.keys.cursor, 28);
+    EXPECT_EQ(con.keys.cursor, 28);
 }
 
 TEST_F(ReplacementTable, TableLines) {
@@ -107,28 +107,28 @@ TEST_F(ReplacementTable, TablesThatMultiplyTheTextEndAsTheFieldShowsThem) {
 
 TEST_F(ReplacementTable, AFifoAsTheTableFailsIntoTheErrorHandlingWithoutWaiting) {
     ASSERT_EQ(::mkfifo((fp.dir.path() + "/REPLACE.QVX").c_str(), 0644), 0);
-    app.errors.armed = true;
+    con.errors.armed = true;
     fp.keyboard.type("\tx");  // TAB gives up, any key ends the cancel message
     EXPECT_EQ(apply("main st", 12), "main st     ");
-    EXPECT_EQ(app.errors.state, 2);
+    EXPECT_EQ(con.errors.state, 2);
 }
 
 TEST_F(ReplacementTable, MissingTableLeavesTheFieldAndCursor) {
-    app.keys.cursor = 3;
+    con.keys.cursor = 3;
     EXPECT_EQ(apply("main st", 12), "main st     ");
-    EXPECT_EQ(app.keys.cursor, 3);
+    EXPECT_EQ(con.keys.cursor, 3);
     fp.dir.write("REPLACE.QVX/x", "");  // a directory of that name is no table
     EXPECT_EQ(apply("main st", 12), "main st     ");
 }
 
 TEST_F(ReplacementTable, ReadFailureCancelledWithTabLeavesTheField) {
     table(kExample);
-    app.errors.armed = true;
+    con.errors.armed = true;
     fp.fs.fail(FsOp::Read, kDeviceIoError, "REPLACE");
     fp.keyboard.type("\tx");  // TAB gives up, any key ends the cancel message
     EXPECT_EQ(apply("main st", 12), "main st     ");
-    EXPECT_EQ(row_text(app.screen, 24).substr(1, 34), "Function Canceled. Data Not Saved.");
-    EXPECT_EQ(app.errors.state, 2);
+    EXPECT_EQ(row_text(con.screen, 24).substr(1, 34), "Function Canceled. Data Not Saved.");
+    EXPECT_EQ(con.errors.state, 2);
 }
 
 TEST(ProperCase, CapitaliseWords) {
@@ -152,11 +152,9 @@ TEST(ProperCase, CapitaliseWords) {
 }
 
 TEST(ProperCase, CharacterOperationsAtTheCursor) {
-    FakePlatform fp;
-    App app(fp.platform);
     struct Case {
         int cursor;
-        void (*op)(App&, Text&);
+        void (*op)(int, Text&);
         const char* out;
     } cases[] = {
         {1, toggle_case_at_cursor, "Ab1 \x84"}, {2, toggle_case_at_cursor, "aB1 \x84"},
@@ -167,9 +165,7 @@ TEST(ProperCase, CharacterOperationsAtTheCursor) {
     };
     for (const auto& c : cases) {
         Text f = "ab1 \x84";
-        app.keys.cursor = c.cursor;
-        c.op(app, f);
+        c.op(c.cursor, f);
         EXPECT_EQ(f, c.out) << c.cursor;
-        EXPECT_EQ(app.keys.cursor, c.cursor);
     }
 }

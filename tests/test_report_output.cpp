@@ -175,7 +175,7 @@ struct User {
             k.type("x");
             return;
         }
-        if (f.app.errors.state == 0) return;
+        if (f.app.console.errors.state == 0) return;
         if (first.empty()) {
             first = files_of(f);
             // Reported within a quarter second of the orders it met: at ten
@@ -185,11 +185,11 @@ struct User {
         }
         expect_whole(f, healthy, "while a failure waits");
         // Row 24 says what the run waits for: one whole message.
-        const Text row = row_text(f.app.screen, 24);
+        const Text row = row_text(f.app.console.screen, 24);
         EXPECT_TRUE(row.starts_with(" Waiting for Access...") ||
                     row.starts_with(" Function Canceled. Data Not Saved." + Text(kPressAnyKey)))
             << row;
-        if (f.app.errors.state == 2) {
+        if (f.app.console.errors.state == 2) {
             EXPECT_EQ(row.substr(68, 11), Text(kTabExit) + ".");
         }
         if (room_made) {
@@ -209,7 +209,7 @@ struct User {
 TEST(ReportOutput, ADiskThatFillsLeavesWholeOrdersInEveryFileAndLosesOnlyWhatItRefused) {
     RunFixture clean;
     write_orders(clean);
-    run_start(clean.app);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
     expect_together(clean, "healthy");
     ASSERT_EQ(covered(clean, "ACME").labels.size(), static_cast<size_t>(kDays * kOrdersPerDay));
     const std::vector<Text> healthy = files_of(clean);
@@ -233,7 +233,7 @@ TEST(ReportOutput, ADiskThatFillsLeavesWholeOrdersInEveryFileAndLosesOnlyWhatItR
             f.fp.fs.set_room(place.room);
             User user(disk, clean);
             f.fp.keyboard.on_idle = [&] { user.act(f); };
-            run_start(f.app);
+            run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
             EXPECT_GT(f.fp.fs.disk_full_hits, 0);  // a write was cut short
             ASSERT_FALSE(user.first.empty());
             expect_whole(f, clean, "at the end");
@@ -279,7 +279,7 @@ TEST(ReportOutput, ADiskThatFillsLeavesWholeOrdersInEveryFileAndLosesOnlyWhatItR
 TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
     RunFixture clean;
     write_orders(clean);
-    run_start(clean.app);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
     RunFixture f;
     write_orders(f);
     f.fp.clock.step_ms = 0;  // no write-out on time: only the gathered size calls for one
@@ -292,11 +292,11 @@ TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
         if (f.fp.sound.alerts > answered) {
             ++answered;
             k.type("x");
-        } else if (f.app.errors.state != 0) {
+        } else if (f.app.console.errors.state != 0) {
             k.type("\t");  // the disk stays full: every failure is given up
         }
     };
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     EXPECT_GT(f.fp.fs.disk_full_hits, 0);
     expect_whole(f, clean, "at the end");
     int64_t kept = 0;
@@ -308,7 +308,7 @@ TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
 TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutAndClearsLosesNothing) {
     RunFixture clean;
     write_orders(clean);
-    run_start(clean.app);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
     const std::vector<Text> healthy = files_of(clean);
     // The picking file's steps write the lines added and then the lines
     // changed in place; either may fail, early or late in the run. Each
@@ -328,7 +328,7 @@ TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutAndClearsLosesNothing) {
             f.fp.fs.fail(op, kDeviceIoError, file, 1, after);
             User user(Disk::Clears, clean);  // the failure waits, is retried and clears
             f.fp.keyboard.on_idle = [&] { user.act(f); };
-            run_start(f.app);
+            run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
             EXPECT_EQ(f.fp.fs.failures_hit, 1);
             EXPECT_FALSE(user.first.empty());  // checked while it waited
             EXPECT_EQ(files_of(f), healthy);
@@ -408,7 +408,7 @@ TEST(ReportOutput, AFileThatFailsHoldsBackNoOtherFile) {
     for (Layout layout : {Layout::OneSeller, Layout::AllSellers, Layout::PerSellerDirs}) {
         RunFixture clean;
         write_daily_orders(clean, layout);
-        run_start(clean.app);
+        run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
         for (const std::string& rel : report_files(layout)) {
             ASSERT_EQ(orders_in(rel, clean.file(rel)), rel.ends_with("OUTPUT.ORD") ? 48 : 24) << rel;
         }
@@ -434,7 +434,7 @@ TEST(ReportOutput, AFileThatFailsHoldsBackNoOtherFile) {
                         ++answered;
                         return k.type("x");
                     }
-                    if (f.app.errors.state == 0 || k.last_wait_ms != kRetryPauseMs) return;
+                    if (f.app.console.errors.state == 0 || k.last_wait_ms != kRetryPauseMs) return;
                     if (tabs == 0 && retries == 0) at_failure = f.file(failing);
                     if (how == Failure::UntilCleared && ++retries == 3) return f.fp.fs.clear_failures();
                     if (how == Failure::UntilTab || how == Failure::Persistent) {
@@ -443,7 +443,7 @@ TEST(ReportOutput, AFileThatFailsHoldsBackNoOtherFile) {
                         k.type("\t");
                     }
                 };
-                run_start(f.app);
+                run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
                 EXPECT_FALSE(f.app.run.quit);
                 EXPECT_EQ(f.app.run.run_stats.orders, clean.app.run.run_stats.orders);
                 EXPECT_GT(f.fp.fs.failures_hit, 0);
@@ -471,7 +471,7 @@ TEST(ReportOutput, AFileThatFailsHoldsBackNoOtherFile) {
 TEST(ReportOutput, OrdersAFileCannotKeepAreReportedDroppedWholeAndLeftOutOfItsBlock) {
     RunFixture clean;
     write_daily_orders(clean, Layout::OneSeller);
-    run_start(clean.app);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
     const struct {
         const char* name;
         size_t hold;  // full once the file is refused for a few orders
@@ -485,21 +485,21 @@ TEST(ReportOutput, OrdersAFileCannotKeepAreReportedDroppedWholeAndLeftOutOfItsBl
         int answered = 0, tabs = 0, reports = 0, last_state = 0;
         f.fp.keyboard.on_idle = [&] {
             FakeKeyboard& k = f.fp.keyboard;
-            if (f.app.errors.state == 1 && last_state != 1) ++reports;
-            last_state = f.app.errors.state;
+            if (f.app.console.errors.state == 1 && last_state != 1) ++reports;
+            last_state = f.app.console.errors.state;
             if (k.last_wait_ms == 0) return;
             if (f.fp.sound.alerts > answered) {
                 ++answered;
                 return k.type("x");
             }
-            if (f.app.errors.state == 0 || k.last_wait_ms != kRetryPauseMs) return;
-            EXPECT_TRUE(row_text(f.app.screen, 24).starts_with(" Waiting for Access...") ||
-                        row_text(f.app.screen, 24).starts_with(" Function Canceled."))
-                << row_text(f.app.screen, 24);
+            if (f.app.console.errors.state == 0 || k.last_wait_ms != kRetryPauseMs) return;
+            EXPECT_TRUE(row_text(f.app.console.screen, 24).starts_with(" Waiting for Access...") ||
+                        row_text(f.app.console.screen, 24).starts_with(" Function Canceled."))
+                << row_text(f.app.console.screen, 24);
             if (++tabs == 4) return f.fp.fs.clear_failures();  // room at the fourth prompt
             k.type("\t");
         };
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         EXPECT_GE(reports, 2) << "the full hold was not reported again";
         EXPECT_EQ(f.app.run.run_stats.orders, 24);
         for (const std::string& rel : report_files(Layout::OneSeller)) {
@@ -527,7 +527,7 @@ TEST(ReportOutput, OrdersAFileCannotKeepAreReportedDroppedWholeAndLeftOutOfItsBl
 TEST(ReportOutput, OpensThatFailFromTheMiddleOfAStepOnLeaveEveryFileWhole) {
     RunFixture clean;
     write_orders(clean);
-    run_start(clean.app);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
     for (int after : {3, 7, 12, 18, 25}) {
         SCOPED_TRACE("opens failing after " + std::to_string(after));
         RunFixture f;
@@ -535,7 +535,7 @@ TEST(ReportOutput, OpensThatFailFromTheMiddleOfAStepOnLeaveEveryFileWhole) {
         f.fp.fs.fail(FsOp::OpenReadWrite, kTooManyFiles, "OUTPUT.DIR", -1, after);
         User user(Disk::StaysFull, clean);
         f.fp.keyboard.on_idle = [&] { user.act(f); };
-        run_start(f.app);
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         EXPECT_GT(f.fp.fs.failures_hit, 0);
         expect_whole(f, clean, "at the end");
     }

@@ -1,10 +1,11 @@
 // The REPORTS screen: switches, the search string and the STATUS rule.
 #include <gtest/gtest.h>
 
-#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/console.h"
 #include "screen/keyboard.h"
 #include "settings/report_selection.h"
+#include "settings/settings_state.h"
 
 using namespace qvx;
 
@@ -53,36 +54,38 @@ TEST(SelectReports, KeysAndTheirEffect) {
     };
     for (const Case& c : cases) {
         FakePlatform fp;
-        App app(fp.platform);
-        app.settings.switches = c.before;
-        app.settings.search = c.search_before;
+        Console con(fp.platform);
+        Settings settings;
+        settings.switches = c.before;
+        settings.search = c.search_before;
         for (const Text& k : c.keys) fp.keyboard.keys.push_back(k);
         fp.keyboard.type("\t");
-        select_reports(app);
+        select_reports(con, settings);
         EXPECT_TRUE(fp.keyboard.keys.empty()) << c.what;
-        EXPECT_EQ(app.settings.switches, c.after) << c.what;
-        EXPECT_EQ(app.settings.search, c.search_after) << c.what;
+        EXPECT_EQ(settings.switches, c.after) << c.what;
+        EXPECT_EQ(settings.search, c.search_after) << c.what;
         for (int r = 0; r < kReportCount; ++r)
-            EXPECT_EQ(row_text(app.screen, 11 + r).substr(2, 2), c.after[r] ? "\xCD\x10" : "  ")
+            EXPECT_EQ(row_text(con.screen, 11 + r).substr(2, 2), c.after[r] ? "\xCD\x10" : "  ")
                 << c.what << " row " << 11 + r;
     }
 }
 
 TEST(SelectReports, LegendAndFrame) {
     FakePlatform fp;
-    App app(fp.platform);
+    Console con(fp.platform);
+    Settings settings;
     Text legend_row;
     std::array<uint8_t, 80> attrs{};
     fp.keyboard.on_idle = [&] {
-        legend_row = row_text(app.screen, 24);
-        for (int c = 0; c < 80; ++c) attrs[c] = app.screen.attr_at(24, c);
+        legend_row = row_text(con.screen, 24);
+        for (int c = 0; c < 80; ++c) attrs[c] = con.screen.attr_at(24, c);
         if (fp.keyboard.keys.empty()) fp.keyboard.type("\t");
     };
-    select_reports(app);
+    select_reports(con, settings);
     EXPECT_EQ(legend_row.substr(0, 79),
               "F1=STAT  F2=LABL  F3=ORDR  F4=PICK  F5=CUST  F6=TAX  F7=ZIP  F8=SOURC  F9=SALES");
     for (int c : {0, 7, 8, 45, 51, 71, 73}) EXPECT_EQ(attrs[c], 2) << c;
     for (int c : {3, 6, 12, 48, 50, 56, 64, 68, 74, 78}) EXPECT_EQ(attrs[c], 112) << c;
-    EXPECT_EQ(row_text(app.screen, 10).substr(16, 11), "\xB4 REPORTS \xC3");
-    EXPECT_EQ(app.screen.char_at(10, 0), 0xDA);
+    EXPECT_EQ(row_text(con.screen, 10).substr(16, 11), "\xB4 REPORTS \xC3");
+    EXPECT_EQ(con.screen.char_at(10, 0), 0xDA);
 }

@@ -2,8 +2,9 @@
 // the last page, the change or amount due, overlay writes that cut at column 79.
 #include <gtest/gtest.h>
 
-#include "engine/start_run.h"
 #include "reports/invoice.h"
+#include "reports/report_output.h"
+#include "settings/settings_state.h"
 #include "test_engine_support.h"
 
 using namespace qvx;
@@ -11,12 +12,19 @@ using namespace qvx::test;
 
 namespace {
 
-// The pages of one order as written by a run: each a vector of 42 lines.
-std::vector<std::vector<Text>> invoice_pages(const TestOrder& order, RunFixture& f) {
-    f.select({kOrdersReport});
-    f.fp.dir.write("1994/ACME.A03", day_file({order}));
-    run_start(f.app);
-    Text ord = f.file("OUTPUT.DIR/ACME.ORD");
+// The seller header of seller_header_line() as a day file's header gives it.
+SellerHeader test_seller() {
+    return {pad("ACME MAIL ORDER", 30), pad("MAIN", 30), pad("12 HIGH STREET", 30), pad("SPRINGFIELD", 30),
+            blanks(30), blanks(30), pad("IL", 10), pad("62701", 10), pad("555-0100", 12), pad("ASK FOR PAT", 30)};
+}
+
+// The pages of one order taken on 10-03-1994: each a vector of 42 lines.
+std::vector<std::vector<Text>> invoice_pages(const TestOrder& order) {
+    ReportFiles files;
+    InvoicePage page;
+    const int out = files.create("OUTPUT.DIR\\ACME.ORD");
+    write_invoice(order.record(), test_seller(), 1, {10, 3, 1994}, {page, files, out});
+    const Text& ord = files.data(out);
     std::vector<Text> lines;
     for (size_t at = 0, end; (end = ord.find("\r\n", at)) != Text::npos; at = end + 2)
         lines.push_back(ord.substr(at, end - at));
@@ -44,8 +52,7 @@ bool blank_lines(const std::vector<Text>& page, int from, int to) {
 TEST(Invoice, PagesHoldTenEntriesAndTheLastCarriesTheTotals) {
     struct Case { int items; size_t pages; } cases[] = {{0, 1}, {10, 1}, {11, 2}, {100, 10}};
     for (auto& c : cases) {
-        RunFixture f;
-        auto pages = invoice_pages(with_items(c.items), f);
+        auto pages = invoice_pages(with_items(c.items));
         ASSERT_EQ(pages.size(), c.pages) << c.items;
         const auto& last = pages.back();
         Text n = std::to_string(c.pages);
@@ -73,16 +80,14 @@ TEST(Invoice, PagesHoldTenEntriesAndTheLastCarriesTheTotals) {
 TEST(Invoice, ABlankEntryLeavesItsLineBlankAndOnlyTheNextPagesFirstEntryDecides) {
     TestOrder o = with_items(3);
     o.entry("").item("AFTER", "GAP", "1", "1.00", "1.00");  // entry 4 blank, entry 5 used
-    RunFixture f;
-    auto pages = invoice_pages(o, f);
+    auto pages = invoice_pages(o);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(is_blank(pages[0][23]));
     EXPECT_EQ(pages[0][24].substr(0, 12), "       AFTER");
     // Entry 11 blank but entry 12 used: entry 11 alone decides, so no second page.
     TestOrder p = with_items(10);
     p.entry("").item("LOST", "X", "1", "1.00", "1.00");
-    RunFixture g;
-    EXPECT_EQ(invoice_pages(p, g).size(), 1u);
+    EXPECT_EQ(invoice_pages(p).size(), 1u);
 }
 
 TEST(Invoice, ChangeOrAmountDueAndCommentLines) {
@@ -91,13 +96,11 @@ TEST(Invoice, ChangeOrAmountDueAndCommentLines) {
     for (auto& c : cases) {
         TestOrder o = with_items(0);
         o.amount(field::change, c.change);
-        RunFixture f;
-        EXPECT_EQ(invoice_pages(o, f)[0][34].substr(12, 17), c.line35) << c.change;
+        EXPECT_EQ(invoice_pages(o)[0][34].substr(12, 17), c.line35) << c.change;
     }
     TestOrder o("4A30000001");
     o.entry("< GIFT WRAP PLEASE").entry(" [ FRAGILE").entry("[ HANDLE WITH CARE").entry("\xC5<ABC");
-    RunFixture f;
-    auto page = invoice_pages(o, f)[0];
+    auto page = invoice_pages(o)[0];
     EXPECT_EQ(page[20], "   " + pad("< GIFT WRAP PLEASE", 74));
     EXPECT_EQ(page[21], "   " + pad(" [ FRAGILE", 74));
     EXPECT_EQ(page[22], "   " + pad("[ HANDLE WITH CARE", 74));
@@ -110,8 +113,7 @@ TEST(Invoice, LongShipToLocalityRunsUnderTheBillToSide) {
     o.set(field::ship(5), Text(30, 'S')).set(field::ship(6), Text(19, 'T'));
     o.set(field::ship_code1, "12345").set(field::ship_code2, "AB");
     o.set(field::bill(5), "TOW").set(field::bill(6), "X").set(field::bill_code1, "Y").set(field::bill_code2, "Z");
-    RunFixture f;
-    Text line15 = invoice_pages(o, f)[0][14];
+    Text line15 = invoice_pages(o)[0][14];
     EXPECT_EQ(line15.size(), 79u);
     EXPECT_EQ(line15.substr(3, 46), Text(30, 'S') + " " + Text(15, 'T'));
     EXPECT_EQ(line15.substr(49, 10), "TOW X Y  Z");

@@ -62,7 +62,7 @@ Text run_picking(std::vector<TestOrder> orders, size_t budget, int days = 1) {
                                    orders.begin() + std::min(orders.size(), (d + 1) * per_day));
         f.fp.dir.write("1994/ACME.A" + right_align("0" + std::to_string(3 + d), 2), day_file(day));
     }
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     Text pik = f.file("OUTPUT.DIR/ACME.PIK");
     size_t block = pik.find(Text(66, '-') + "\r\n   Total Number");
     return block == Text::npos ? "" : pik.substr(416, block - 416);

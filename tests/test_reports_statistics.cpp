@@ -24,15 +24,9 @@ std::vector<TestOrder> worked_example() {
 }
 
 Statistics counted(const std::vector<TestOrder>& orders) {
-    RunFixture f;
-    for (const TestOrder& t : orders) {
-        f.app.run.order.line = t.line;
-        f.app.run.order.item_lines = 0;
-        for (const Text& e : t.entries) f.app.run.order.items[f.app.run.order.item_lines++] = e;
-        f.app.run.order.read_values();
-        count_order(f.app);
-    }
-    return f.app.run.seller_stats;
+    Statistics seller, run;
+    for (const TestOrder& t : orders) count_order(t.record(), seller, run, nullptr);
+    return seller;
 }
 
 }  // namespace
@@ -84,8 +78,8 @@ TEST(Statistics, RunTotalsAndThePanelCountUpAcrossARun) {
     f.select({kStatusReport, kPickingReport});
     f.fp.dir.write("1994/ACME.A03", day_file(worked_example()));
     f.fp.keyboard.type("x");  // the key that ends the final wait
-    run_start(f.app);
-    auto row = [&](int r) { return row_text(f.app.screen, r).substr(45, 35); };
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
+    auto row = [&](int r) { return row_text(f.app.console.screen, r).substr(45, 35); };
     EXPECT_EQ(row(10), "\xDA" + Text(11, '\xC4') + "\xB4 DEFINE \xC3" + Text(12, '\xC4') + "\xBF");
     EXPECT_EQ(row(11), "\xB3  SubTOTAL.........       40.00  \xB3");
     EXPECT_EQ(row(13), "\xB3  TAXES............        3.00  \xB3");
@@ -93,14 +87,14 @@ TEST(Statistics, RunTotalsAndThePanelCountUpAcrossARun) {
     EXPECT_EQ(row(15), "\xB3  *TOTAL...........       51.00  \xB3");
     EXPECT_EQ(row(17), "\xB3          8         3         2  \xB3");
     EXPECT_EQ(row(19), "\xB3            4.00          20.00  \xB3");
-    EXPECT_EQ(row_text(f.app.screen, 24), pad(" Current Stats... Press <any key> to continue.", 80));
+    EXPECT_EQ(row_text(f.app.console.screen, 24), pad(" Current Stats... Press <any key> to continue.", 80));
     EXPECT_EQ(f.fp.sound.alerts, 1);
     EXPECT_EQ(f.fp.sound.beeps, 1);
     // A second run starts every run counter at zero, discounts included.
     f.app.run.run_stats.discounts = cents(9900);
     f.fp.dir.write("1994/ACME.A03", day_file({}));
     f.fp.keyboard.type("x");
-    run_start(f.app);
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
     EXPECT_EQ(row(12), "\xB3  DISCOUNTS........ -      0.00  \xB3");
     EXPECT_EQ(row(17), "\xB3          0         0         0  \xB3");
 }

@@ -17,7 +17,7 @@ Text fixture(const std::string& name) {
     return read_host_file(std::string(QVX_FIXTURES) + "/settings/" + name);
 }
 
-Text cells(const App& app, int row, int col, int n) { return row_text(app.screen, row).substr(col, n); }
+Text cells(const App& app, int row, int col, int n) { return row_text(app.console.screen, row).substr(col, n); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ TEST(LoadSellerHeader, TakesEachFieldAtItsWidth) {
     App app(fp.platform);
     fp.dir.write("ACME.SLR", fixture("ACME.SLR"));
     app.settings.current_seller_file = "ACME.SLR    ";
-    load_seller_header(app);
+    load_seller_header(app.console, app.settings);
     const SellerHeader& h = app.settings.header;
     EXPECT_EQ(h.name, "ACME MAIL ORDER SUPPLIES LTD. ");
     EXPECT_EQ(h.branch, "NORTHERN DISTRIBUTION CENTRE N");
@@ -48,18 +48,18 @@ TEST(LoadSellerHeader, ShortLinesMissingFileAndShortFile) {
     fp.dir.write("SHORT.SLR", seller_file("ABCDE"));
     fp.dir.write("TINY.SLR", seller_file("", 10));
     app.settings.current_seller_file = "short.slr   ";
-    load_seller_header(app);
+    load_seller_header(app.console, app.settings);
     EXPECT_EQ(h.name, "ABCDE");
     EXPECT_EQ(h.reorder_note, "ABCDE");
     app.settings.current_seller_file = "TINY.SLR";
-    load_seller_header(app);
+    load_seller_header(app.console, app.settings);
     EXPECT_EQ(h.name, "");
     EXPECT_EQ(h.code2, "");
 
     // A missing file: name and branch blank, the other eight keep their values.
     h.address = "KEPT";
     app.settings.current_seller_file = "NONE.SLR    ";
-    load_seller_header(app);
+    load_seller_header(app.console, app.settings);
     EXPECT_EQ(h.name, blanks(30));
     EXPECT_EQ(h.branch, blanks(30));
     EXPECT_EQ(h.address, "KEPT");
@@ -70,26 +70,26 @@ TEST(LoadSellerHeader, ShortLinesMissingFileAndShortFile) {
     fp.dir.write("CUT.SLR", seller_file("NEW", 3));
     app.settings.current_seller_file = "CUT.SLR";
     h.locality1 = "OLD";
-    arm_error_handler(app);
+    arm_error_handler(app.console);
     for (int i = 0; i < 7; ++i) fp.keyboard.type("\tx");
-    load_seller_header(app);
+    load_seller_header(app.console, app.settings);
     EXPECT_TRUE(fp.keyboard.keys.empty());
     EXPECT_EQ(h.name, "NEW");
     EXPECT_EQ(h.address, "NEW");
     EXPECT_EQ(h.locality1, "OLD");
-    EXPECT_EQ(app.errors.state, 2);
+    EXPECT_EQ(app.console.errors.state, 2);
 }
 
 TEST(SelectDefaultSeller, FirstSellerOrDefault) {
     FakePlatform fp;
     App app(fp.platform);
-    select_default_seller(app);
+    select_default_seller(app.console, app.settings, app.picker);
     EXPECT_EQ(app.settings.current_seller_file, "DEFAULT.SLR ");
     EXPECT_EQ(app.settings.seller_spec, "*.SLR");
     EXPECT_EQ(app.settings.seller_display, "*.SLR       ");
     fp.dir.write("zeta.slr", seller_file("Z"));
     fp.dir.write("BETA.SLR", seller_file("B"));
-    select_default_seller(app);
+    select_default_seller(app.console, app.settings, app.picker);
     EXPECT_EQ(app.settings.current_seller_file, "BETA.SLR    ");
     EXPECT_EQ(app.settings.seller_spec, "BETA.SLR    ");
     EXPECT_EQ(app.settings.seller_display, "BETA.SLR    ");
@@ -122,13 +122,13 @@ TEST(DesignateOutputDirectory, NamingRules) {
         s.seller_display = c.all_sellers ? "*.SLR       " : "ACME.SLR    ";
         s.output_dir = "ACME.DIR    ";
         fp.keyboard.type(c.keys);
-        designate_output_directory(app);
+        designate_output_directory(app.console, app.settings);
         EXPECT_EQ(s.output_dir, c.dir) << c.keys;
         EXPECT_EQ(s.designated_output_dir, c.dir) << c.keys;
         EXPECT_EQ(cells(app, 6, 17, 12), pad(c.dir, 12)) << c.keys;
-        EXPECT_EQ(app.screen.attr_at(6, 17), 6);
+        EXPECT_EQ(app.console.screen.attr_at(6, 17), 6);
         EXPECT_EQ(cells(app, 24, 1, 46), "Designate the Directory to place Output Files.");
-        EXPECT_EQ(app.screen.char_at(4, 0), 0xC9);  // left active
+        EXPECT_EQ(app.console.screen.char_at(4, 0), 0xC9);  // left active
     }
     // TAB keeps the directory as it was and designates nothing.
     FakePlatform fp;
@@ -136,7 +136,7 @@ TEST(DesignateOutputDirectory, NamingRules) {
     app.settings.seller_display = "ACME.SLR    ";
     app.settings.output_dir = "ACME.DIR    ";
     fp.keyboard.type("zz" + kTab);
-    designate_output_directory(app);
+    designate_output_directory(app.console, app.settings);
     EXPECT_EQ(app.settings.output_dir, "ACME.DIR    ");
     EXPECT_EQ(app.settings.designated_output_dir, "OUTPUT.DIR");
 }
@@ -162,7 +162,7 @@ TEST(ChooseSeller, OneSellerThenItsDirectory) {
     t.fp.keyboard.press(scan::Right);
     t.fp.keyboard.press(scan::Right);
     t.fp.keyboard.type("\r\r");  // choose B.SLR, keep its default directory
-    choose_seller(t.app);
+    choose_seller(t.app.console, t.app.settings, t.app.picker);
     EXPECT_TRUE(t.fp.keyboard.keys.empty());
     EXPECT_EQ(s.current_seller_file, "B.SLR       ");
     EXPECT_EQ(s.seller_spec, "B.SLR");
@@ -173,14 +173,14 @@ TEST(ChooseSeller, OneSellerThenItsDirectory) {
     EXPECT_EQ(cells(t.app, 5, 17, 12), "B.SLR       ");
     EXPECT_EQ(cells(t.app, 5, 40, 38), pad("BETA SALES", 38));
     EXPECT_EQ(cells(t.app, 4, 32, 15), "\xB4 SELLER DATA \xC3");
-    EXPECT_EQ(t.app.screen.char_at(4, 0), 0xDA);  // single frame again
+    EXPECT_EQ(t.app.console.screen.char_at(4, 0), 0xDA);  // single frame again
 }
 
 TEST(ChooseSeller, PatternEntryMeansAllSellers) {
     SellerScreen t;
     Settings& s = t.app.settings;
     t.fp.keyboard.type("\r\r");  // the pattern entry, then the offered directory
-    choose_seller(t.app);
+    choose_seller(t.app.console, t.app.settings, t.app.picker);
     EXPECT_EQ(s.seller_spec, "*.SLR");
     EXPECT_EQ(s.seller_display, "*.SLR       ");
     EXPECT_EQ(s.current_seller_file, "ACME.SLR    ");
@@ -197,18 +197,18 @@ TEST(ChooseSeller, TabInThePickerOrInTheDirectoryField) {
         Settings before = t.app.settings;
         t.fp.keyboard.press(scan::Right);
         t.fp.keyboard.type("\t");
-        choose_seller(t.app);
+        choose_seller(t.app.console, t.app.settings, t.app.picker);
         EXPECT_TRUE(t.fp.keyboard.keys.empty());
         EXPECT_EQ(t.app.settings.current_seller_file, before.current_seller_file);
         EXPECT_EQ(t.app.settings.output_dir, before.output_dir);
-        EXPECT_EQ(t.app.screen.char_at(4, 0), 0xDA);
+        EXPECT_EQ(t.app.console.screen.char_at(4, 0), 0xDA);
     }
     {
         // TAB in the directory field keeps the seller and its default directory.
         SellerScreen t;
         t.fp.keyboard.press(scan::Right);
         t.fp.keyboard.type("\rnew\t");
-        choose_seller(t.app);
+        choose_seller(t.app.console, t.app.settings, t.app.picker);
         EXPECT_EQ(t.app.settings.current_seller_file, "ACME.SLR    ");
         EXPECT_EQ(t.app.settings.output_dir, "ACME.DIR    ");
         EXPECT_EQ(t.app.settings.designated_output_dir, "OUTPUT.DIR");
@@ -220,7 +220,7 @@ TEST(ChooseSeller, NoSellerFiles) {
     FakePlatform fp;
     App app(fp.platform);
     fp.keyboard.type("\r\r");
-    choose_seller(app);
+    choose_seller(app.console, app.settings, app.picker);
     EXPECT_EQ(app.settings.seller_spec, "*.SLR");
     EXPECT_EQ(app.settings.current_seller_file, blanks(12));
     EXPECT_EQ(app.settings.output_dir, "OUTPUT.DIR");

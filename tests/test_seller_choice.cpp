@@ -34,8 +34,8 @@ struct Choice {
         Settings& s = app.settings;
         s.starting_date = s.ending_date = "10-03-1994";
         s.switches = {0, 1, 1, 0, 0, 0, 0, 0, 0};
-        app.errors.armed = true;
-        read_session_file(app);  // no session file: the first seller, ACME
+        app.console.errors.armed = true;
+        read_session_file(app.console, app.settings, app.picker);  // no session file: the first seller, ACME
     }
     // Each key is given when the program waits for one.
     void keys(std::vector<std::string> ks) {
@@ -43,7 +43,7 @@ struct Choice {
             if (i < ks.size()) fp.keyboard.keys.push_back(ks[i++]);
         };
     }
-    Text cells(int row, int col, int n) const { return row_text(app.screen, row).substr(col, n); }
+    Text cells(int row, int col, int n) const { return row_text(app.console.screen, row).substr(col, n); }
 };
 
 // START's files for a seller: the labels name only its customers and the
@@ -94,7 +94,7 @@ TEST(SellerChoice, StandsAfterViewAndShell) {
             const std::string why = std::string(way.name) + ", " + mode.name;
             Choice c;
             c.keys(mode.choose);
-            choose_seller(c.app);
+            choose_seller(c.app.console, c.app.settings, c.app.picker);
             c.keys(way.keys);
             way.go(c);
             EXPECT_TRUE(c.fp.keyboard.keys.empty()) << why;
@@ -105,7 +105,7 @@ TEST(SellerChoice, StandsAfterViewAndShell) {
             EXPECT_EQ(trim_right(c.cells(6, 17, 12)), mode.output_dir) << why;
             EXPECT_EQ(trim_right(c.cells(5, 40, 30)), mode.sellers[0] + " SELLER") << why;
 
-            run_start(c.app);
+            run_start(c.app.console, c.app.settings, c.app.picker, c.app.run);
             for (const std::string& seller : mode.sellers)
                 expect_only_own_orders(c, mode.output_dir, seller, why);
             // Nothing went to another directory.
@@ -120,7 +120,7 @@ TEST(SellerChoice, StandsAfterViewAndShell) {
 TEST(SellerChoice, ChosenSellerFileGoneTakesTheFirstSellerWhole) {
     Choice c;
     c.keys({"C", "\r", "r", "e", "p", "\r"});  // CEDAR into REP.DIR
-    choose_seller(c.app);
+    choose_seller(c.app.console, c.app.settings, c.app.picker);
     ASSERT_EQ(trim_right(c.app.settings.output_dir), "REP.DIR");
     c.keys({"\r"});
     c.fp.process.in_shell = [&c] { c.fp.fs.remove("CEDAR.SLR"); };
@@ -132,14 +132,14 @@ TEST(SellerChoice, ChosenSellerFileGoneTakesTheFirstSellerWhole) {
     EXPECT_EQ(trim_right(s.output_dir), "ACME.DIR");
     EXPECT_EQ(trim_right(s.report_name(kOrdersReport)), "ACME.ORD");
     EXPECT_EQ(trim_right(c.cells(5, 40, 30)), "ACME SELLER");
-    run_start(c.app);
+    run_start(c.app.console, c.app.settings, c.app.picker, c.app.run);
     expect_only_own_orders(c, "ACME.DIR", "ACME", "gone");
 
     // In all-sellers mode every seller is still meant; the header shown is
     // that of the first seller file left.
     Choice all;
     all.keys({"\r", "\r"});
-    choose_seller(all.app);
+    choose_seller(all.app.console, all.app.settings, all.app.picker);
     all.keys({"\t"});
     all.fp.fs.remove("ACME.SLR");
     view_file(all.app);
@@ -162,14 +162,14 @@ TEST(SellerChoice, OddSessionSellersAreMissingQuietlyEverywhere) {
         for (const char* way : {"VIEW", "shell"}) {
             Choice c;
             c.fp.dir.write("RPRTSLOG.TMP", logon + "\r\n" + name + "\r\n01-02-1994\r\n08:30:00\r\n");
-            read_session_file(c.app);
+            read_session_file(c.app.console, c.app.settings, c.app.picker);
             ASSERT_EQ(c.app.settings.current_seller_file, name);
             EXPECT_NE(c.app.settings.seller_spec.substr(0, 1), "*") << name;
-            run_start(c.app);
+            run_start(c.app.console, c.app.settings, c.app.picker, c.app.run);
             for (const char* other : {"BAYSIDE", "CEDAR"})
                 for (const char* dir : {"OUTPUT.DIR", "DEFAULT.DIR", "ACME.DIR"})
                     EXPECT_FALSE(c.fp.dir.exists(std::string(dir) + "/" + other + ".LBL")) << name;
-            const int passes = c.app.errors.passes;
+            const int passes = c.app.console.errors.passes;
             if (std::string(way) == "VIEW") {
                 c.keys({"\t"});
                 view_file(c.app);
@@ -177,7 +177,7 @@ TEST(SellerChoice, OddSessionSellersAreMissingQuietlyEverywhere) {
                 c.keys({"\r"});
                 dos_or_exit(c.app);
             }
-            EXPECT_EQ(c.app.errors.passes, passes) << name << " after " << way;
+            EXPECT_EQ(c.app.console.errors.passes, passes) << name << " after " << way;
             EXPECT_EQ(c.app.settings.current_seller_file, "ACME.SLR    ") << name << " after " << way;
         }
     }

@@ -78,8 +78,8 @@ TEST(SessionFile, WhatIsTakenFromTheFile) {
     for (const Case& c : cases) {
         DataDir t;
         if (!c.content.empty()) t.fp.dir.write("RPRTSLOG.TMP", c.content);
-        arm_error_handler(t.app);
-        read_session_file(t.app);
+        arm_error_handler(t.app.console);
+        read_session_file(t.app.console, t.app.settings, t.app.picker);
         const Settings& s = t.app.settings;
         EXPECT_EQ(s.logon_record.size(), 74u) << c.what;
         EXPECT_EQ(s.logon_code(), c.code) << c.what;
@@ -91,8 +91,8 @@ TEST(SessionFile, WhatIsTakenFromTheFile) {
         EXPECT_EQ(s.session_date, c.date) << c.what;
         EXPECT_EQ(s.session_time, c.time) << c.what;
         // The panels show the result.
-        EXPECT_EQ(row_text(t.app.screen, 2).substr(9, 4), c.code) << c.what;
-        EXPECT_EQ(row_text(t.app.screen, 5).substr(17, 12), pad(c.display, 12)) << c.what;
+        EXPECT_EQ(row_text(t.app.console.screen, 2).substr(9, 4), c.code) << c.what;
+        EXPECT_EQ(row_text(t.app.console.screen, 5).substr(17, 12), pad(c.display, 12)) << c.what;
         EXPECT_TRUE(t.fp.keyboard.keys.empty()) << c.what;
     }
 }
@@ -112,7 +112,7 @@ TEST(SessionFile, SellerNameThatLeadsElsewhereCountsAsMissing) {
     for (const Text& name : names) {
         fp.dir.write("DATA/RPRTSLOG.TMP", lines({logon("JS01", "X"), name, "01-02-1994", "08:30:00"}));
         app.settings.header.name = "OLD";
-        read_session_file(app);
+        read_session_file(app.console, app.settings, app.picker);
         const Settings& s = app.settings;
         EXPECT_EQ(s.current_seller_file, name);
         EXPECT_EQ(s.header.name, blanks(30)) << name;
@@ -135,18 +135,18 @@ TEST(SessionFile, TooFewLinesGoToTheErrorHandling) {
     for (const Case& c : cases) {
         DataDir t;
         t.fp.dir.write("RPRTSLOG.TMP", c.content);
-        arm_error_handler(t.app);
+        arm_error_handler(t.app.console);
         t.fp.keyboard.type(c.keys);
-        read_session_file(t.app);
+        read_session_file(t.app.console, t.app.settings, t.app.picker);
         const Settings& s = t.app.settings;
         EXPECT_TRUE(t.fp.keyboard.keys.empty()) << c.keys;
-        EXPECT_EQ(t.app.errors.state, 2);
+        EXPECT_EQ(t.app.console.errors.state, 2);
         EXPECT_EQ(s.user_name(), pad("JOHN SMITH", 24));
         EXPECT_EQ(s.current_seller_file, c.seller_file);
         EXPECT_EQ(trim_right(s.header.name), c.header_name);
         EXPECT_EQ(s.session_date, "03-15-1994");
         EXPECT_EQ(s.session_time, "13:05:09");
-        EXPECT_NE(row_text(t.app.screen, 24).find("Function Canceled. Data Not Saved."),
+        EXPECT_NE(row_text(t.app.console.screen, 24).find("Function Canceled. Data Not Saved."),
                   std::string::npos);
     }
 }
@@ -168,7 +168,7 @@ TEST(SessionFile, GarbledFilesFallBack) {
         t.fp.keyboard.on_idle = [&] {
             if (t.fp.keyboard.keys.empty()) t.fp.keyboard.type("\t");
         };
-        read_session_file(t.app);
+        read_session_file(t.app.console, t.app.settings, t.app.picker);
         const Settings& s = t.app.settings;
         EXPECT_EQ(s.logon_record, s.default_logon_record);
         EXPECT_EQ(trim_right(s.session_date).size(), 10u);

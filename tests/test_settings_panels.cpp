@@ -1,20 +1,21 @@
 // The settings panels: every value at its place and width, in the highlight.
 #include <gtest/gtest.h>
 
-#include "frame/app.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/console.h"
 #include "screen/print.h"
 #include "settings/settings_panels.h"
+#include "settings/settings_state.h"
 
 using namespace qvx;
 
 namespace {
 
-Text cells(const App& app, int row, int col, int n) { return row_text(app.screen, row).substr(col, n); }
+Text cells(const Console& con, int row, int col, int n) { return row_text(con.screen, row).substr(col, n); }
 
-bool all_attr(const App& app, int row, int col, int n, int attr) {
+bool all_attr(const Console& con, int row, int col, int n, int attr) {
     for (int c = col; c < col + n; ++c)
-        if (app.screen.attr_at(row, c) != attr) return false;
+        if (con.screen.attr_at(row, c) != attr) return false;
     return true;
 }
 
@@ -22,8 +23,9 @@ bool all_attr(const App& app, int row, int col, int n, int attr) {
 
 TEST(ShowSettings, EveryValueAtItsPlaceAndWidth) {
     FakePlatform fp;
-    App app(fp.platform);
-    Settings& s = app.settings;
+    Console con(fp.platform);
+    Settings settings;
+    Settings& s = settings;
     s.logon_record = "\"JS01\"  \"" + pad("JOHN SMITH", 24) + "\"  \"" + blanks(10) + "\"  \"" +
                      blanks(10) + "\"  \"" + blanks(8) + "\"";
     s.seller_display = "ACME.SLR";
@@ -39,8 +41,8 @@ TEST(ShowSettings, EveryValueAtItsPlaceAndWidth) {
     for (size_t i = 0; i < s.report_names.size(); ++i)
         s.report_names[i] = pad("ACME." + Text(kReportExtensions[i]), 12);
     // A longer earlier value must not survive anywhere.
-    for (int r = 0; r < 25; ++r) print_at(app.screen, r, 0, 7, Text(80, 'X'));
-    show_settings(app);
+    for (int r = 0; r < 25; ++r) print_at(con.screen, r, 0, 7, Text(80, 'X'));
+    show_settings(con, settings);
 
     struct Field { int row, col; Text text; } fields[] = {
         {2, 9, "JS01"},
@@ -66,35 +68,37 @@ TEST(ShowSettings, EveryValueAtItsPlaceAndWidth) {
         {19, 30, "ACME.PER    "},
     };
     for (const Field& f : fields) {
-        EXPECT_EQ(cells(app, f.row, f.col, int(f.text.size())), f.text) << f.row << "," << f.col;
-        EXPECT_TRUE(all_attr(app, f.row, f.col, int(f.text.size()), 6)) << f.row << "," << f.col;
+        EXPECT_EQ(cells(con, f.row, f.col, int(f.text.size())), f.text) << f.row << "," << f.col;
+        EXPECT_TRUE(all_attr(con, f.row, f.col, int(f.text.size()), 6)) << f.row << "," << f.col;
     }
     // The seller name stops at column 77; nothing else on its row is touched.
-    EXPECT_EQ(cells(app, 5, 78, 2), "XX");
-    EXPECT_EQ(cells(app, 5, 29, 11), Text(11, 'X'));
+    EXPECT_EQ(cells(con, 5, 78, 2), "XX");
+    EXPECT_EQ(cells(con, 5, 29, 11), Text(11, 'X'));
 }
 
 TEST(ShowSettings, BlankLogonAndMonochromeHighlight) {
     FakePlatform fp;
-    App app(fp.platform);
-    app.highlight = 15;
-    print_at(app.screen, 2, 0, 7, Text(80, 'X'));
-    show_settings(app);
-    EXPECT_EQ(cells(app, 2, 9, 4), "    ");
-    EXPECT_EQ(cells(app, 2, 21, 24), blanks(24));
-    EXPECT_TRUE(all_attr(app, 2, 21, 24, 15));
-    EXPECT_EQ(cells(app, 2, 13, 8), "XXXXXXXX");
+    Console con(fp.platform);
+    Settings settings;
+    con.highlight = 15;
+    print_at(con.screen, 2, 0, 7, Text(80, 'X'));
+    show_settings(con, settings);
+    EXPECT_EQ(cells(con, 2, 9, 4), "    ");
+    EXPECT_EQ(cells(con, 2, 21, 24), blanks(24));
+    EXPECT_TRUE(all_attr(con, 2, 21, 24, 15));
+    EXPECT_EQ(cells(con, 2, 13, 8), "XXXXXXXX");
 }
 
 TEST(ShowReportSwitches, MarkerFollowsEachSwitch) {
     FakePlatform fp;
-    App app(fp.platform);
-    for (int r = 11; r <= 19; ++r) print_at(app.screen, r, 2, 7, "XX");
-    app.settings.switches = {1, 0, 1, 0, 0, 0, 0, 0, 1};
-    show_report_switches(app);
+    Console con(fp.platform);
+    Settings settings;
+    for (int r = 11; r <= 19; ++r) print_at(con.screen, r, 2, 7, "XX");
+    settings.switches = {1, 0, 1, 0, 0, 0, 0, 0, 1};
+    show_report_switches(con, settings);
     for (int r = 0; r < kReportCount; ++r) {
-        const Text want = app.settings.switches[r] ? "\xCD\x10" : "  ";
-        EXPECT_EQ(cells(app, 11 + r, 2, 2), want) << r;
-        EXPECT_TRUE(all_attr(app, 11 + r, 2, 2, 6));
+        const Text want = settings.switches[r] ? "\xCD\x10" : "  ";
+        EXPECT_EQ(cells(con, 11 + r, 2, 2), want) << r;
+        EXPECT_TRUE(all_attr(con, 11 + r, 2, 2, 6));
     }
 }

@@ -100,7 +100,7 @@ Text list_seller(const App& app, int i) { return pad(trim_right(mid(app.picker.e
 void choose_seller_file(App& app, const RunOptions& o) {
     Settings& s = app.settings;
     if (o.all) {
-        pick_file(app, "SLR", 1);  // the file list, seller files from entry 2 on
+        pick_file(app.console, app.picker, "SLR", 1);  // the file list, seller files from entry 2 on
         s.seller_spec = "*.SLR";
         s.seller_display = "*.SLR       ";
         s.current_seller_file = list_seller(app, 2);
@@ -111,9 +111,9 @@ void choose_seller_file(App& app, const RunOptions& o) {
     } else {
         return;  // the session file's choice stands
     }
-    load_seller_header(app);
-    build_output_names(app);
-    default_output_directory(app);
+    load_seller_header(app.console, app.settings);
+    build_output_names(app.settings);
+    default_output_directory(app.settings);
 }
 
 // The output directory as the SELLER screen stores what the user typed.
@@ -129,7 +129,7 @@ bool apply_settings(App& app, const RunOptions& o) {
     choose_seller_file(app, o);
     s.starting_date = o.from.empty() ? o.today : o.from;
     s.ending_date = o.to.empty() ? o.today : o.to;
-    build_output_names(app);
+    build_output_names(app.settings);
     if (o.out_mode == "designated") {
         s.output_dir = s.designated_output_dir = designated_name(app, o.out_dir);
     } else if (o.out_mode == "per-seller") {
@@ -199,7 +199,7 @@ bool parse(const CommandLine& line, RunOptions* o, std::string* err) {
 
 void print_screen(const App& app) {
     for (int r = 0; r < ScreenGrid::kRows; ++r) {
-        std::string row = row_text(app.screen, r);
+        std::string row = row_text(app.console.screen, r);
         for (char& c : row)
             if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '.';
         std::printf("%s\n", row.c_str());
@@ -225,16 +225,16 @@ int main(int argc, char** argv) {
     o.today = hp.clock.date();
     const std::string& today = o.today;
     App app(hp.platform);
-    hp.keyboard.grid = &app.screen;
-    hp.keyboard.errors_state = &app.errors.state;
+    hp.keyboard.grid = &app.console.screen;
+    hp.keyboard.errors_state = &app.console.errors.state;
     app.current_year = today.substr(6);
     app.settings.starting_date = app.settings.ending_date = today;
     try {
-        arm_error_handler(app);
-        read_session_file(app);
+        arm_error_handler(app.console);
+        read_session_file(app.console, app.settings, app.picker);
         if (!apply_settings(app, o)) return usage_error("bad --out-mode or --reports");
-        arm_error_handler(app);
-        run_start(app);
+        arm_error_handler(app.console);
+        run_start(app.console, app.settings, app.picker, app.run);
     } catch (const TerminationRequested& t) {
         std::fprintf(stderr, "qvxrun: terminated\n");
         return 128 + t.signal;

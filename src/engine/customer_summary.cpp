@@ -7,12 +7,13 @@
 
 #include "core/constants.h"
 #include "core/number.h"
-#include "frame/app.h"
+#include "reports/invoice.h"
+#include "reports/order_record.h"
 #include "reports/picking_report.h"
 #include "reports/report_numbers.h"
 #include "reports/report_output.h"
 #include "reports/statistics_block.h"
-#include "screen/print.h"
+#include "settings/settings_state.h"
 
 namespace qvx {
 
@@ -100,27 +101,18 @@ Text customer_block_text(const Statistics& s) {
     return block;
 }
 
-void write_customer_header(App& app) {
-    const Settings& s = app.settings;
+int write_customer_header(const Settings& s, Clock& clock, ReportFiles& files) {
     Text header = report_header(
-        app, "* " + blanks(9) + "CUSTOMER SUMMARY" + blanks(9) + " *",
+        s, clock, "* " + blanks(9) + "CUSTOMER SUMMARY" + blanks(9) + " *",
         "*  Search: " + pad(s.search, 26) + "*",
         "ORDER" + blanks(7) + "DATE" + blanks(6) + "SHIP TO" + blanks(16) + "SELLER FILE" +
             blanks(14) + "AMOUNT",
         76);
-    app.run.customer_out = app.run.files.create(output_path(app, s.report_name(kCustomerReport)), header);
+    return files.create(output_path(s, s.report_name(kCustomerReport)), header);
 }
 
-void write_customer_line(App& app) {
-    RunState& run = app.run;
-    const OrderRecord& o = run.order;
-    constexpr std::string_view kNoName = "            ";
-    if (!order_matches(o, app.settings.search, run.scratch)) {
-        print_at(app, 24, 66, app.highlight, kNoName);
-        return;
-    }
-    print_at(app, 24, 66, app.highlight, app.settings.report_name(kCustomerReport));
-    Statistics& c = run.customer_stats;
+void write_customer_line(const OrderRecord& o, OrderDay day, std::string_view day_path, Statistics& c,
+                         Text& out) {
     add_money(c.shipping, o.shipping);
     add_money(c.taxes, o.sales_tax);
     add_money(c.discounts, o.discount);
@@ -135,7 +127,7 @@ void write_customer_line(App& app) {
         add_money(c.subtotal, o.extension[e - 1]);
     }
     auto two = [](int v) { return std::array<char, 2>{char('0' + v % 100 / 10), char('0' + v % 10)}; };
-    auto m = two(run.month), d = two(run.day), y = two(run.year);
+    auto m = two(day.month), d = two(day.day), y = two(day.year);
     const char date[8] = {m[0], m[1], '/', d[0], d[1], '/', y[0], y[1]};
     std::string_view ship1 = o.field(field::ship(1));
     std::string_view name = is_blank(ship1) ? o.field(field::ship(2)) : ship1;
@@ -152,19 +144,18 @@ void write_customer_line(App& app) {
     add("  ");
     add(name.substr(0, 21));
     add("  ");
-    std::string_view day = std::string_view(run.day_path).substr(0, 19);
-    add(day);
-    std::memset(p, ' ', 19 - day.size());  // the day file padded to 19
-    p += 19 - day.size();
+    std::string_view file = day_path.substr(0, 19);
+    add(file);
+    std::memset(p, ' ', 19 - file.size());  // the day file padded to 19
+    p += 19 - file.size();
     add("  ");
     add(o.field(field::total));
     add("\r\n");
-    run.files.data(run.customer_out).append(line, static_cast<size_t>(p - line));
-    print_at(app, 24, 66, app.highlight, kNoName);
+    out.append(line, static_cast<size_t>(p - line));
 }
 
-void write_customer_block(App& app) {
-    app.run.files.data(app.run.customer_out) += customer_block_text(app.run.customer_stats);
+void write_customer_block(const Statistics& totals, Text& out) {
+    out += customer_block_text(totals);
 }
 
 }  // namespace qvx

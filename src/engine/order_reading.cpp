@@ -3,15 +3,17 @@
 
 #include "core/constants.h"
 #include "engine/customer_summary.h"
-#include "frame/app.h"
+#include "engine/run_state.h"
 #include "reports/invoice.h"
 #include "reports/labels.h"
 #include "reports/order_statistics.h"
 #include "reports/picking_report.h"
 #include "reports/status_panel.h"
+#include "screen/console.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
 #include "settings/output_naming.h"
+#include "settings/settings_state.h"
 
 namespace qvx {
 
@@ -20,19 +22,22 @@ namespace {
 // The screen is brought up to date at most this often while orders are read.
 constexpr int64_t kScreenIntervalMs = 40;
 
+// Row 24 from column 66 shows the output each report step works on.
+constexpr std::string_view kNoOutput = "            ";
+void show_output(Console& con, std::string_view name) { print_at(con, 24, 66, con.highlight, name); }
+
 // The order is whole: its output is kept, the screen brought up to date now
 // and then, and a termination request honoured with nothing half written.
-void finish_order(App& app) {
-    RunState& run = app.run;
-    run.files.commit(app);
+void finish_order(Console& con, RunState& run) {
+    run.files.commit(run_guard(con, run));
     // Each block counts the orders its file holds.
     if (run.files.picking_dropped()) run.seller_stats = run.seller_before;
     if (run.files.dropped(run.customer_out)) run.customer_stats = run.customer_before;
-    if (int sig = app.platform.process.termination_requested()) throw TerminationRequested{sig};
-    if (app.platform.clock.monotonic_ms() - app.last_present_ms >= kScreenIntervalMs) {
-        sync_status_panel(app);
-        update_status_line(app);
-        present(app);
+    if (int sig = con.platform.process.termination_requested()) throw TerminationRequested{sig};
+    if (con.platform.clock.monotonic_ms() - con.last_present_ms >= kScreenIntervalMs) {
+        sync_status_panel(con, run.status);
+        update_status_line(con);
+        present(con);
     }
 }
 
@@ -50,26 +55,26 @@ int read_whole_line(DayReader& day, std::string_view* line) {
 
 }  // namespace
 
-bool open_day_file(App& app) {
-    DayReader& day = app.run.day_file;
+bool open_day_file(Console& con, Settings& s, RunState& run) {
+    DayReader& day = run.day_file;
     day.close();
     // A seller name that could lead out of the data directory, or that DOS
     // could not hold, has no day files.
-    if (!is_seller_file_name(app.settings.current_seller_file)) return false;
-    if (day.open(app.platform.fs, app.run.day_path)) return false;
-    if (read_day_header(app)) {
+    if (!is_seller_file_name(s.current_seller_file)) return false;
+    if (day.open(con.platform.fs, run.day_line.path)) return false;
+    if (read_day_header(con, s, run)) {
         day.close();
         return false;
     }
     return true;
 }
 
-int read_day_header(App& app) {
-    DayReader& day = app.run.day_file;
-    Text& line = app.run.line;
+int read_day_header(Console& con, Settings& s, RunState& run) {
+    DayReader& day = run.day_file;
+    Text& line = run.line;
     if (int e = day.seek(kSellerHeaderOffset)) return e;
     if (int e = day.read_line(&line)) return e;
-    SellerHeader& h = app.settings.header;
+    SellerHeader& h = s.header;
     // Assigned in place: the fields keep their room from day to day.
     h.name.assign(part(line, {1, 30}));
     h.branch.assign(part(line, {31, 30}));
@@ -81,31 +86,30 @@ int read_day_header(App& app) {
     h.code2.assign(part(line, {191, 10}));
     h.reorder_phone.assign(part(line, {201, 12}));
     h.reorder_note.assign(part(line, {213, 30}));
-    ++app.run.header_serial;
-    print_at(app, 5, 17, app.highlight, pad(app.settings.current_seller_file, 12));
-    Text& shown = app.run.scratch;
+    ++run.header_serial;
+    print_at(con, 5, 17, con.highlight, pad(s.current_seller_file, 12));
+    Text& shown = run.scratch;
     for (const auto& [row, text] : {std::pair{5, &h.name}, std::pair{6, &h.branch}}) {
         shown.assign(*text).resize(38, ' ');  // followed by blanks, cut to 38
-        print_at(app, row, 40, app.highlight, shown);
+        print_at(con, row, 40, con.highlight, shown);
     }
     return kOk;
 }
 
-void read_orders(App& app) {
-    RunState& run = app.run;
+void read_orders(Console& con, const Settings& s, RunState& run) {
     DayReader& day = run.day_file;
     uint64_t order_pos = kOrderAreaOffset;
     for (;;) {
-        app.errors.armed = true;  // from here on a failure no longer skips the day
+        con.errors.armed = true;  // from here on a failure no longer skips the day
         run.order.clear_items();
         uint64_t len = 0;
-        if (!run_guarded(app, [&] { return day.length(&len); })) return;
+        if (!run_guarded(run_guard(con, run), [&] { return day.length(&len); })) return;
         if (len <= order_pos) return;
-        if (!run_guarded(app, [&] { return day.seek(order_pos); })) return;
+        if (!run_guarded(run_guard(con, run), [&] { return day.seek(order_pos); })) return;
         uint64_t next = order_pos;
         if (day.at_end(len)) return;
         std::string_view read;
-        if (!run_guarded(app, [&] { return read_whole_line(day, &read); })) return;
+        if (!run_guarded(run_guard(con, run), [&] { return read_whole_line(day, &read); })) return;
         run.line.assign(read);
         next += kItemLineBytes;
         if (run.line == kEndMarker) return;
@@ -114,29 +118,28 @@ void read_orders(App& app) {
             continue;
         }
         next += kOrderLineBytes - kItemLineBytes;
-        bool whole = parse_order(app, next);
+        bool whole = parse_order(con, run, next);
         order_pos = next;
         if (!run.order.cancelled()) {
-            dispatch_order(app);
-            finish_order(app);
-        } else if (int sig = app.platform.process.termination_requested()) {
+            dispatch_order(con, s, run);
+            finish_order(con, run);
+        } else if (int sig = con.platform.process.termination_requested()) {
             throw TerminationRequested{sig};
         }
         if (!whole) return;  // the day file was closed when its reading was given up
     }
 }
 
-bool parse_order(App& app, uint64_t& next) {
-    RunState& run = app.run;
+bool parse_order(Console& con, RunState& run, uint64_t& next) {
     OrderRecord& o = run.order;
     o.line.swap(run.line);
-    if (!o.cancelled()) print_at(app, 24, 46, app.highlight, o.field(field::number));
+    if (!o.cancelled()) print_at(con, 24, 46, con.highlight, o.field(field::number));
     bool whole = true;
     for (int i = 1; i <= kMaxItems; ++i) {
         std::string_view line;
         // A line the file stops inside is no item line, whatever it starts
         // with: its read fails as a read past the end does.
-        if (!run_guarded(app, [&] { return read_whole_line(run.day_file, &line); })) {
+        if (!run_guarded(run_guard(con, run), [&] { return read_whole_line(run.day_file, &line); })) {
             whole = false;
             break;
         }
@@ -149,15 +152,38 @@ bool parse_order(App& app, uint64_t& next) {
     return whole;
 }
 
-void dispatch_order(App& app) {
-    const Settings& s = app.settings;
-    app.run.seller_before = app.run.seller_stats;
-    app.run.customer_before = app.run.customer_stats;
-    count_order(app);
-    if (s.selected(kLabelsReport)) write_label(app);
-    if (s.selected(kOrdersReport)) write_invoice(app);
-    if (s.selected(kPickingReport)) accumulate_picking_lines(app);
-    if (s.selected(kCustomerReport)) write_customer_line(app);
+// Each step's output name is shown just before the step.
+void dispatch_order(Console& con, const Settings& s, RunState& run) {
+    const OrderRecord& o = run.order;
+    const OrderDay day{run.month, run.day, run.year};
+    run.seller_before = run.seller_stats;
+    run.customer_before = run.customer_stats;
+    show_output(con, "STATUS CHECK");
+    count_order(o, run.seller_stats, run.run_stats, s.selected(kStatusReport) ? &run.status : nullptr);
+    if (s.selected(kLabelsReport)) {
+        show_output(con, s.report_name(kLabelsReport));
+        write_label(o, run.files, run.labels_out);
+    }
+    if (s.selected(kOrdersReport)) {
+        // The combined copy needs a combined file, which per-seller directories have not.
+        const bool copy = s.all_sellers_display() && run.combined_out >= 0;
+        show_output(con, copy ? pad(run.combined_name, 12) : s.report_name(kOrdersReport));
+        write_invoice(o, s.header, run.header_serial, day,
+                      {run.invoice_page, run.files, run.orders_out, copy ? run.combined_out : -1});
+    }
+    if (s.selected(kPickingReport)) {
+        show_output(con, s.report_name(kPickingReport));
+        accumulate_picking_lines(o, run_guard(con, run));
+        show_output(con, kNoOutput);
+    }
+    if (s.selected(kCustomerReport)) {
+        const bool listed = order_matches(o, s.search, run.scratch);
+        show_output(con, listed ? s.report_name(kCustomerReport) : kNoOutput);
+        if (listed) {
+            write_customer_line(o, day, run.day_line.path, run.customer_stats, run.files.data(run.customer_out));
+            show_output(con, kNoOutput);
+        }
+    }
 }
 
 }  // namespace qvx

@@ -5,29 +5,30 @@
 
 #include "core/text.h"
 #include "engine/day_reader.h"
-#include "engine/order_record.h"
 #include "reports/invoice.h"
+#include "reports/order_record.h"
 #include "reports/order_statistics.h"
 #include "reports/report_output.h"
+#include "reports/status_panel.h"
 
 namespace qvx {
+
+struct Console;
 
 struct RunState {
     bool quit = false;     // set when the user quits at the pause question
     int seller_index = 0;  // all sellers: file-list position of the seller (2 to 100)
     int month = 0, day = 0, year = 0;  // order date: the day being read
     int64_t end_key = 0;               // ending date as YYYYMMDD
-    Text day_path;                     // relative path of the current day file
+    DayLine day_line;                  // the current day file, and whether row 24 shows it
     Text combined_name;                // the run's combined order file
-    bool day_shown = false;            // row 24 shows the day being read
 
     OrderRecord order;
     Statistics run_stats, seller_stats, customer_stats;
     // The seller and customer figures before the order being dispatched: a
     // file that cannot keep the order leaves it out of its block.
     Statistics seller_before, customer_before;
-    Statistics shown_stats;  // the figures the STATUS panel is due to show
-    bool status_pending = false;
+    StatusPanel status;  // the figures the STATUS panel is due to show
 
     DayReader day_file;
     ReportFiles files;
@@ -40,5 +41,8 @@ struct RunState {
     Text line;     // the line being read
     Text scratch;  // working text of the per-order steps
 };
+
+// The run's file operations report their failures on the console.
+inline RunGuard run_guard(Console& con, RunState& run) { return {con, run.files, run.status, run.day_line}; }
 
 }  // namespace qvx

@@ -6,23 +6,36 @@
 #include "core/number.h"
 #include "engine/customer_summary.h"
 #include "engine/order_reading.h"
-#include "frame/app.h"
+#include "engine/run_state.h"
 #include "reports/picking_report.h"
 #include "reports/report_output.h"
 #include "reports/statistics_block.h"
 #include "reports/status_panel.h"
+#include "screen/console.h"
 #include "screen/file_picker.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
+#include "screen/picker_state.h"
 #include "screen/print.h"
 #include "settings/output_naming.h"
 #include "settings/settings_panels.h"
+#include "settings/settings_state.h"
 
 namespace qvx {
 
 namespace {
 
 constexpr int64_t kPanelIntervalMs = 40;
+
+// The parts of the app a run works on: all-sellers runs take one seller of
+// the file list after the other into the settings.
+struct Run {
+    Console& con;
+    Settings& settings;
+    const PickerState& picker;
+    RunState& run;
+    RunGuard guard() const { return run_guard(con, run); }
+};
 
 bool begins_with_star(std::string_view s) { return !s.empty() && s[0] == '*'; }
 
@@ -44,64 +57,65 @@ int64_t date_key(int year, int month, int day) {
 }
 
 // The seller file at a file-list position: its 12-character name.
-Text list_seller(const App& app, int position) { return mid(app.picker.entry(position), 2, 12); }
+Text list_seller(const Run& r, int position) { return mid(r.picker.entry(position), 2, 12); }
 
-void take_seller(App& app, int position) {
-    Settings& s = app.settings;
-    s.current_seller_file = pad(trim_right(list_seller(app, position)), 12);
-    app.run.seller_index = position;
-    build_output_names(app);
-    if (begins_with_star(s.designated_output_dir)) default_output_directory(app);
-    show_settings(app);
+void take_seller(Run& r, int position) {
+    Settings& s = r.settings;
+    s.current_seller_file = pad(trim_right(list_seller(r, position)), 12);
+    r.run.seller_index = position;
+    build_output_names(r.settings);
+    if (begins_with_star(s.designated_output_dir)) default_output_directory(r.settings);
+    show_settings(r.con, r.settings);
 }
 
-void prepare_report_files(App& app) {
-    const Settings& s = app.settings;
-    RunState& run = app.run;
-    auto prepared = [&](Report r) { return run.files.create(output_path(app, s.report_name(r))); };
+void prepare_report_files(Run& r) {
+    const Settings& s = r.settings;
+    RunState& run = r.run;
+    auto prepared = [&](Report report) { return run.files.create(output_path(s, s.report_name(report))); };
     run.labels_out = s.selected(kLabelsReport) ? prepared(kLabelsReport) : -1;
     run.orders_out = s.selected(kOrdersReport) ? prepared(kOrdersReport) : -1;
-    if (s.selected(kPickingReport)) write_picking_header(app);
+    if (s.selected(kPickingReport)) write_picking_header(s, r.con.platform.clock, run.files, run.picking_budget);
     run.customer_out = -1;
-    if (s.selected(kCustomerReport)) write_customer_header(app);
-    run.files.write_out(app);  // every report file created anew, the headers written
-    for (Report r : {kTaxReport, kZipReport, kSourceReport, kSalesReport})
-        if (s.selected(r)) create_empty(app, output_path(app, s.report_name(r)));
+    if (s.selected(kCustomerReport)) run.customer_out = write_customer_header(s, r.con.platform.clock, run.files);
+    run.files.write_out(r.guard());  // every report file created anew, the headers written
+    for (Report report : {kTaxReport, kZipReport, kSourceReport, kSalesReport})
+        if (s.selected(report)) create_empty(r.guard(), output_path(s, s.report_name(report)));
 }
 
 // The pause between two days: a waiting key asks whether to go on.
 // True when the user quits.
-bool pause_asked_to_quit(App& app) {
+bool pause_asked_to_quit(Run& r) {
     // The panel is brought up to date as often as the screen is shown, and
     // before the question.
-    if (app.platform.clock.monotonic_ms() - app.last_present_ms >= kPanelIntervalMs) sync_status_panel(app);
-    if (poll_key(app).empty()) return false;
-    sync_status_panel(app);
-    app.run.files.write_out(app);  // all on disk while the question waits
-    clear_prompt_line(app);
-    print_at(app, 24, 1, 135, "PAUSED.");
-    print_at(app, 24, 9, 7, "Continue or Quit? (C/Q)");
-    app.keys.last_key.clear();
-    Text answer = trim_right(to_upper(edit_field(app, 24, 34, "C", 1, "CcQq", "")));
-    clear_prompt_line(app);
+    if (r.con.platform.clock.monotonic_ms() - r.con.last_present_ms >= kPanelIntervalMs)
+        sync_status_panel(r.con, r.run.status);
+    if (poll_key(r.con).empty()) return false;
+    sync_status_panel(r.con, r.run.status);
+    r.run.files.write_out(r.guard());  // all on disk while the question waits
+    clear_prompt_line(r.con);
+    print_at(r.con, 24, 1, 135, "PAUSED.");
+    print_at(r.con, 24, 9, 7, "Continue or Quit? (C/Q)");
+    r.con.keys.last_key.clear();
+    Text answer = trim_right(to_upper(edit_field(r.con, 24, 34, "C", 1, "CcQq", "")));
+    clear_prompt_line(r.con);
     if (answer.empty()) answer = "C";
-    return answer == "Q" || app.keys.last_key == "\t";
+    return answer == "Q" || r.con.keys.last_key == "\t";
 }
 
-void day_loop(App& app) {
-    Settings& s = app.settings;
-    RunState& run = app.run;
+void day_loop(Run& r) {
+    Settings& s = r.settings;
+    RunState& run = r.run;
     run.end_key = whole_number(mid(s.ending_date, 7, 4) + mid(s.ending_date, 1, 2) + mid(s.ending_date, 4, 2));
     run.month = date_part(s.starting_date, 1, 2);
     run.day = date_part(s.starting_date, 4, 2);
     run.year = date_part(s.starting_date, 7, 4);
-    clear_prompt_line(app);
+    clear_prompt_line(r.con);
     for (;;) {
-        day_file_path(&run.day_path, s.current_seller_file, run.month, run.day, run.year);
-        show_day_line(app);
-        if (open_day_file(app)) read_orders(app);
+        day_file_path(&run.day_line.path, s.current_seller_file, run.month, run.day, run.year);
+        show_day_line(r.con, run.day_line);
+        if (open_day_file(r.con, r.settings, r.run)) read_orders(r.con, r.settings, r.run);
         run.day_file.close();
-        run.files.write_out_when_due(app);
+        run.files.write_out_when_due(r.guard());
         // Every month has 31 days; the days that do not exist have no day file.
         if (++run.day > 31) {
             run.day = 1;
@@ -111,88 +125,88 @@ void day_loop(App& app) {
             }
         }
         if (date_key(run.year, run.month, run.day) > run.end_key) return;
-        if (pause_asked_to_quit(app)) {
+        if (pause_asked_to_quit(r)) {
             run.quit = true;
             return;
         }
     }
 }
 
-void run_seller(App& app) {
-    Settings& s = app.settings;
-    RunState& run = app.run;
+void run_seller(Run& r) {
+    Settings& s = r.settings;
+    RunState& run = r.run;
     run.seller_stats = {};
     run.customer_stats = {};
     // "*.DIR" names no directory of its own: the seller's directory is meant.
-    if (begins_with_star(s.output_dir)) default_output_directory(app);
-    print_at(app, 5, 17, app.highlight, pad(s.current_seller_file, 12));
-    print_at(app, 6, 17, app.highlight, pad(s.output_dir, 12));
-    ensure_directory(app, s.output_dir);
-    if (!s.all_sellers_display()) clear_old_reports(app);
-    prepare_report_files(app);
-    day_loop(app);
-    run.day_shown = false;
+    if (begins_with_star(s.output_dir)) default_output_directory(r.settings);
+    print_at(r.con, 5, 17, r.con.highlight, pad(s.current_seller_file, 12));
+    print_at(r.con, 6, 17, r.con.highlight, pad(s.output_dir, 12));
+    ensure_directory(r.guard(), s.output_dir);
+    if (!s.all_sellers_display()) clear_old_reports(r.con, r.settings);
+    prepare_report_files(r);
+    day_loop(r);
+    run.day_line.shown = false;
     // The seller's files are closed with their totals, also after a quit.
-    if (s.selected(kPickingReport)) write_statistics_block(app);
-    if (s.selected(kCustomerReport)) write_customer_block(app);
-    run.files.end_seller(app);
+    if (s.selected(kPickingReport)) write_statistics_block(run.files, run.seller_stats);
+    if (s.selected(kCustomerReport)) write_customer_block(run.customer_stats, run.files.data(run.customer_out));
+    run.files.end_seller(r.guard());
     run.labels_out = run.orders_out = run.customer_out = -1;
-    if (run.combined_out >= 0) run.combined_out = run.files.find(output_path(app, run.combined_name));
+    if (run.combined_out >= 0) run.combined_out = run.files.find(output_path(r.settings, run.combined_name));
 }
 
-bool next_seller(App& app) {
-    RunState& run = app.run;
-    if (!begins_with_star(app.settings.seller_spec) || run.seller_index == 0) return false;
+bool next_seller(Run& r) {
+    RunState& run = r.run;
+    if (!begins_with_star(r.settings.seller_spec) || run.seller_index == 0) return false;
     if (run.quit || run.seller_index >= 100) return false;
     // A full page ends with the entry that loads the next one: no seller file.
     const int next = run.seller_index + 1;
-    if (is_blank(list_seller(app, next)) || is_more_entry(app.picker.entry(next))) return false;
-    take_seller(app, run.seller_index + 1);
+    if (is_blank(list_seller(r, next)) || is_more_entry(r.picker.entry(next))) return false;
+    take_seller(r, run.seller_index + 1);
     return true;
 }
 
-void prepare_run(App& app) {
-    Settings& s = app.settings;
-    RunState& run = app.run;
-    app.errors.armed = true;
+void prepare_run(Run& r) {
+    Settings& s = r.settings;
+    RunState& run = r.run;
+    r.con.errors.armed = true;
     run.run_stats = {};
     run.seller_index = 0;
     run.quit = false;
-    run.status_pending = false;
-    run.day_shown = false;
+    run.status.pending = false;
+    run.day_line.shown = false;
     run.files.reset();
     run.labels_out = run.orders_out = run.combined_out = run.customer_out = -1;
-    if (begins_with_star(s.seller_spec) && !is_blank(list_seller(app, 2))) take_seller(app, 2);
+    if (begins_with_star(s.seller_spec) && !is_blank(list_seller(r, 2))) take_seller(r, 2);
     if (s.selected(kStatusReport)) {
-        draw_status_screen(app);
-        show_run_statistics(app);
+        draw_status_screen(r.con);
+        show_run_statistics(r.con, r.run.status, r.run.run_stats);
     }
-    if (s.all_sellers_display()) clear_old_reports(app);
+    if (s.all_sellers_display()) clear_old_reports(r.con, r.settings);
     if (s.selected(kOrdersReport) && !begins_with_star(s.designated_output_dir)) {
-        ensure_directory(app, s.output_dir);
+        ensure_directory(r.guard(), s.output_dir);
         run.combined_name = combined_order_file_name(s.output_dir);
-        run.combined_out = run.files.create(output_path(app, run.combined_name), {}, true);
-        run.files.write_out(app);
+        run.combined_out = run.files.create(output_path(r.settings, run.combined_name), {}, true);
+        run.files.write_out(r.guard());
     }
 }
 
-void end_run(App& app) {
-    const Settings& s = app.settings;
-    print_at(app, 5, 17, app.highlight, pad(s.seller_display, 12));
-    print_at(app, 6, 17, app.highlight, pad(s.output_dir, 12));
-    app.run.files.write_out(app);
-    app.run.files.reset();  // the buffers are given back
-    app.run.day_file.close();
-    app.platform.fs.close_all();
-    app.errors.armed = true;
+void end_run(Run& r) {
+    const Settings& s = r.settings;
+    print_at(r.con, 5, 17, r.con.highlight, pad(s.seller_display, 12));
+    print_at(r.con, 6, 17, r.con.highlight, pad(s.output_dir, 12));
+    r.run.files.write_out(r.guard());
+    r.run.files.reset();  // the buffers are given back
+    r.run.day_file.close();
+    r.con.platform.fs.close_all();
+    r.con.errors.armed = true;
     if (s.selected(kStatusReport)) {
-        show_run_statistics(app);
-        show_prompt(app, "Current Stats..." + Text(kPressAnyKey));
-        alert_and_wait(app);
-        draw_frame(app, 10, 45, 11, 35, kSingle);
-        print_at(app, 10, 57, 3, "\xB4 DEFINE \xC3");
+        show_run_statistics(r.con, r.run.status, r.run.run_stats);
+        show_prompt(r.con, "Current Stats..." + Text(kPressAnyKey));
+        alert_and_wait(r.con);
+        draw_frame(r.con, 10, 45, 11, 35, kSingle);
+        print_at(r.con, 10, 57, 3, "\xB4 DEFINE \xC3");
     }
-    app.platform.sound.beep();
+    r.con.platform.sound.beep();
 }
 
 }  // namespace
@@ -202,39 +216,40 @@ Text combined_order_file_name(std::string_view output_dir) {
     return head.substr(0, head.find('.')) + ".ORD";
 }
 
-void ensure_directory(App& app, std::string_view name) {
+void ensure_directory(const RunGuard& g, std::string_view name) {
     Text dir = trim_right(name);
-    FileSystem& fs = app.platform.fs;
+    FileSystem& fs = g.con.platform.fs;
     uint8_t attr = 0;
     int e = 0;
     // Finding nothing is an answer; a search that fails is reported and retried.
     auto look_up = [&] {
-        run_guarded(app, [&] {
+        run_guarded(g, [&] {
             e = fs.attributes(dir, &attr);
             return is_missing(e) ? 0 : e;
         });
     };
     look_up();
     if (is_missing(e)) {
-        run_guarded(app, [&] { return fs.make_dir(dir); });
+        run_guarded(g, [&] { return fs.make_dir(dir); });
         look_up();
     }
     // An entry of that name that is no plain directory: the creation fails.
-    if (e == kOk && attr != kAttrDirectory) run_guarded(app, [&] { return fs.make_dir(dir); });
+    if (e == kOk && attr != kAttrDirectory) run_guarded(g, [&] { return fs.make_dir(dir); });
 }
 
-void run_start(App& app) {
+void run_start(Console& con, Settings& settings, const PickerState& picker, RunState& run) {
+    Run r{con, settings, picker, run};
     try {
-        prepare_run(app);
+        prepare_run(r);
         do {
-            run_seller(app);
-        } while (next_seller(app));
-        end_run(app);
+            run_seller(r);
+        } while (next_seller(r));
+        end_run(r);
     } catch (...) {
         // Interrupted (a termination request): the whole orders gathered are kept.
-        app.run.day_shown = false;
-        app.run.files.emergency_write_out(app);
-        app.run.day_file.close();
+        r.run.day_line.shown = false;
+        r.run.files.emergency_write_out(r.con.platform.fs);
+        r.run.day_file.close();
         throw;
     }
 }

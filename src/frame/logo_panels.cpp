@@ -12,12 +12,13 @@ Text notice_line(std::string_view year) {
 }
 
 void draw_logo_and_logon(App& app) {
-    print_at(app, 0, 0, 4, " Q.V.X. Report Module ");
-    print_at(app, 0, 22, 3, notice_line(app.current_year));
-    draw_frame(app, 1, 0, 3, 80, kSingle);
-    print_at(app, 1, 35, 3, "\xB4 LOGON \xC3");
-    print_at(app, 2, 1, 3, " LOGON:" + blanks(7));
-    print_at(app, 2, 15, 3, "NAME:" + blanks(30));
+    Console& con = app.console;
+    print_at(con, 0, 0, 4, " Q.V.X. Report Module ");
+    print_at(con, 0, 22, 3, notice_line(app.current_year));
+    draw_frame(con, 1, 0, 3, 80, kSingle);
+    print_at(con, 1, 35, 3, "\xB4 LOGON \xC3");
+    print_at(con, 2, 1, 3, " LOGON:" + blanks(7));
+    print_at(con, 2, 15, 3, "NAME:" + blanks(30));
 }
 
 }  // namespace qvx

@@ -39,14 +39,14 @@ constexpr const char* kReportLabels[] = {
 
 }  // namespace
 
-void draw_main_screen(App& app) {
+void draw_main_screen(Console& con) {
     for (const Panel& p : kPanels) {
-        draw_frame(app, p.top, p.left, p.height, p.width, kSingle);
-        print_at(app, p.top, p.title_col, 3, p.title);
+        draw_frame(con, p.top, p.left, p.height, p.width, kSingle);
+        print_at(con, p.top, p.title_col, 3, p.title);
     }
-    for (const Label& l : kSellerLabels) print_at(app, l.row, l.col, 3, l.text);
+    for (const Label& l : kSellerLabels) print_at(con, l.row, l.col, 3, l.text);
     int row = 11;
-    for (const char* label : kReportLabels) print_at(app, row++, 5, 3, label);
+    for (const char* label : kReportLabels) print_at(con, row++, 5, 3, label);
 }
 
 }  // namespace qvx

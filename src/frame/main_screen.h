@@ -6,6 +6,6 @@
 
 namespace qvx {
 
-void draw_main_screen(App& app);
+void draw_main_screen(Console& con);
 
 }  // namespace qvx

@@ -11,7 +11,7 @@ void start_up(App& app);
 
 // The steps of start-up, in their order.
 void set_start_values(App& app);           // settings, year, dates, tables, logon record
-void take_display_and_keyboard(App& app);  // highlight; lock state saved, Caps/Insert off
+void take_display_and_keyboard(Console& con);  // highlight; lock state saved, Caps/Insert off
 void draw_first_screen(App& app);          // logo, blank rows 4-20, main screen, menu bar
 
 // The last four characters of the system date; "1993" for an earlier year.

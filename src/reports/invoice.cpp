@@ -7,9 +7,10 @@
 
 #include "core/constants.h"
 #include "core/number.h"
-#include "frame/app.h"
+#include "reports/order_record.h"
 #include "reports/report_numbers.h"
-#include "screen/print.h"
+#include "reports/report_output.h"
+#include "settings/settings_state.h"
 
 namespace qvx {
 
@@ -296,21 +297,18 @@ Text locality_text(std::initializer_list<std::string_view> parts) {
     return t;
 }
 
-void write_invoice(App& app) {
-    RunState& run = app.run;
-    // The combined copy needs a combined file, which per-seller directories have not.
-    bool copy = app.settings.all_sellers_display() && run.combined_out >= 0;
-    print_at(app, 24, 66, app.highlight, copy ? pad(run.combined_name, 12) : app.settings.report_name(kOrdersReport));
-    Text& out = run.files.data(run.orders_out);
+void write_invoice(const OrderRecord& o, const SellerHeader& h, uint64_t header_serial, OrderDay day,
+                   const InvoiceOutput& to) {
+    const bool copy = to.combined_out >= 0;
+    Text& out = to.files.data(to.orders_out);
     // Room for the most pages an order has, so that no page moves while it is laid out.
     constexpr size_t kPageMost = 19 * 81 + 11 * 82 + 12 * 81;
     size_t room = kPageMost * (kMaxItems / 10) * (copy ? 2 : 1);
     if (out.capacity() - out.size() < room) out.reserve(out.size() + room);
-    Text* combined = copy ? &run.files.data(run.combined_out) : nullptr;
+    Text* combined = copy ? &to.files.data(to.combined_out) : nullptr;
     if (combined && combined != &out && combined->capacity() - combined->size() < room)
         combined->reserve(combined->size() + room);
-    run.invoice_page.append_order(out, combined, run.order, app.settings.header, run.header_serial, run.month, run.day,
-                                  run.year);
+    to.page.append_order(out, combined, o, h, header_serial, day.month, day.day, day.year);
 }
 
 }  // namespace qvx

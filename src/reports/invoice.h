@@ -11,8 +11,8 @@
 
 namespace qvx {
 
-struct App;
 struct OrderRecord;
+class ReportFiles;
 struct SellerHeader;
 
 inline constexpr int kInvoiceLines = 42;
@@ -56,7 +56,24 @@ Text invoice_date_text(int month, int day, int year);
 // last, leading blanks of the whole removed.
 Text locality_text(std::initializer_list<std::string_view> parts);
 
-// Appends every page of the current order to the order file(s).
-void write_invoice(App& app);
+// The day an order was taken, as its invoice prints it.
+struct OrderDay {
+    int month = 0, day = 0, year = 0;
+};
+
+// Where an order's invoice pages go: the page layout kept from order to
+// order, the seller's order file and, in an all-sellers run, the combined
+// order file that gets a copy (-1: no copy).
+struct InvoiceOutput {
+    InvoicePage& page;
+    ReportFiles& files;
+    int orders_out;
+    int combined_out = -1;
+};
+
+// Appends every page of the order to the order file(s); header_serial as
+// for InvoicePage::append_order.
+void write_invoice(const OrderRecord& o, const SellerHeader& h, uint64_t header_serial, OrderDay day,
+                   const InvoiceOutput& to);
 
 }  // namespace qvx

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "frame/app.h"
+#include "reports/order_record.h"
 #include "reports/report_numbers.h"
-#include "screen/print.h"
+#include "reports/report_output.h"
 
 namespace qvx {
 
@@ -40,9 +40,8 @@ void append_label(Text& t, const OrderRecord& o) {
     t.append("\r\n", 2);
 }
 
-void write_label(App& app) {
-    print_at(app, 24, 66, app.highlight, app.settings.report_name(kLabelsReport));
-    append_label(app.run.files.data(app.run.labels_out), app.run.order);
+void write_label(const OrderRecord& o, ReportFiles& files, int labels_out) {
+    append_label(files.data(labels_out), o);
 }
 
 }  // namespace qvx

@@ -4,13 +4,13 @@
 
 namespace qvx {
 
-struct App;
+class ReportFiles;
 struct OrderRecord;
 
 // The label's six lines, each ended by CR LF.
 Text label_text(const OrderRecord& o);
 void append_label(Text& out, const OrderRecord& o);
 // Appends the current order's label to the labels file.
-void write_label(App& app);
+void write_label(const OrderRecord& o, ReportFiles& files, int labels_out);
 
 }  // namespace qvx

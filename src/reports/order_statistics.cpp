@@ -3,18 +3,13 @@
 
 #include "core/constants.h"
 #include "core/number.h"
-#include "frame/app.h"
+#include "reports/order_record.h"
 #include "reports/report_numbers.h"
 #include "reports/status_panel.h"
-#include "screen/print.h"
 
 namespace qvx {
 
-void count_order(App& app) {
-    print_at(app, 24, 66, app.highlight, "STATUS CHECK");
-    const OrderRecord& o = app.run.order;
-    Statistics& s = app.run.seller_stats;
-    Statistics& r = app.run.run_stats;
+void count_order(const OrderRecord& o, Statistics& s, Statistics& r, StatusPanel* status) {
     add_money(s.shipping, o.shipping);
     add_money(r.shipping, o.shipping);
     add_money(s.taxes, o.sales_tax);
@@ -40,7 +35,7 @@ void count_order(App& app) {
     }
     // The panel is refreshed after every used entry; what it shows after the
     // last one is the order's final figures.
-    if (o.used > 0 && app.settings.selected(kStatusReport)) note_run_statistics(app);
+    if (o.used > 0 && status) note_run_statistics(*status, r);
 }
 
 }  // namespace qvx

@@ -7,7 +7,8 @@
 
 namespace qvx {
 
-struct App;
+struct OrderRecord;
+struct StatusPanel;
 
 // Money sums are exact, in cents, rounded after every addition; quantity
 // sums (which keep their whole part) and counts are single precision.
@@ -17,7 +18,8 @@ struct Statistics {
     ExactSum card_sales;  // seller statistics only: totals of card orders, not rounded
 };
 
-// Adds the current order to the seller and run statistics.
-void count_order(App& app);
+// Adds the order to the seller and run statistics; with the STATUS panel
+// (when the STATUS report is selected) it notes the run figures for it.
+void count_order(const OrderRecord& o, Statistics& seller, Statistics& run, StatusPanel* status);
 
 }  // namespace qvx

@@ -6,11 +6,12 @@
 
 #include "core/constants.h"
 #include "core/number.h"
-#include "frame/app.h"
+#include "platform/clock.h"
+#include "reports/order_record.h"
 #include "reports/report_numbers.h"
 #include "reports/report_output.h"
 #include "screen/keyboard.h"
-#include "screen/print.h"
+#include "settings/settings_state.h"
 
 namespace qvx {
 
@@ -30,18 +31,17 @@ std::string_view key_price(const char* line) { return {line + 46, 8}; }
 
 }  // namespace
 
-Text creation_date_text(App& app) {
-    return pad(trim_left(long_date_text(app.platform.clock.date())), 21);
+Text creation_date_text(Clock& clock) {
+    return pad(trim_left(long_date_text(clock.date())), 21);
 }
 
-Text report_header(App& app, std::string_view title, std::string_view subject,
-                   std::string_view heading, size_t rule) {
-    const Settings& s = app.settings;
+Text report_header(const Settings& s, Clock& clock, std::string_view title,
+                   std::string_view subject, std::string_view heading, size_t rule) {
     const Text stars(38, '*');
     const Text lines[] = {
         stars,
         Text(title),
-        "*  Created on: " + creation_date_text(app) + " *",
+        "*  Created on: " + creation_date_text(clock) + " *",
         "*       by: " + pad(s.user_name(), 24) + " *",
         "*  Orders: " + pad(s.starting_date, 10) + " to " + pad(s.ending_date, 10) + "  *",
         Text(subject),
@@ -54,22 +54,19 @@ Text report_header(App& app, std::string_view title, std::string_view subject,
     return header;
 }
 
-void write_picking_header(App& app) {
-    const Settings& s = app.settings;
+void write_picking_header(const Settings& s, Clock& clock, ReportFiles& files, size_t budget) {
     Text header = report_header(
-        app, "* " + blanks(10) + "PICKING REPORT" + blanks(10) + " *",
+        s, clock, "* " + blanks(10) + "PICKING REPORT" + blanks(10) + " *",
         "*  Seller: " + pad(s.current_seller_file, 26) + "*",
         "ITEM" + blanks(10) + "DESCRIPTION" + blanks(16) + "QTY" + blanks(5) + "PRICE" + blanks(4) +
             "EXTENDED",
         66);
-    app.run.files.picking.start(output_path(app, s.report_name(kPickingReport)), header);
-    app.run.files.picking.set_budget(app.run.picking_budget);
+    files.picking.start(output_path(s, s.report_name(kPickingReport)), header);
+    files.picking.set_budget(budget);
 }
 
-void accumulate_picking_lines(App& app) {
-    print_at(app, 24, 66, app.highlight, app.settings.report_name(kPickingReport));
-    PickingTable& table = app.run.files.picking;
-    const OrderRecord& o = app.run.order;
+void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
+    PickingTable& table = g.files.picking;
     // The order's lines, keys first: the lines that the keys name are brought
     // towards the cache for all entries before the first is merged.
     std::array<std::array<char, PickingTable::kLineBytes>, kMaxItems> lines;
@@ -100,14 +97,14 @@ void accumulate_picking_lines(App& app) {
     std::array<int64_t, kMaxItems> found;
     for (int k = 0; k < n; ++k) {
         bool comment = o.marks[k] & kPickingComment;
-        found[k] = comment ? -3 : table.find(app, hashes[k], key_code(lines[k].data()), key_price(lines[k].data()));
+        found[k] = comment ? -3 : table.find(g, hashes[k], key_code(lines[k].data()), key_price(lines[k].data()));
     }
     bool added = false;
     for (int k = 0; k < n; ++k) {
         if (found[k] <= -2) continue;  // a comment, or the file could not be read and the user gave up
         char* line = lines[k].data();
         // A key new before the order may have been added by an earlier entry.
-        int64_t i = found[k] >= 0 || !added ? found[k] : table.find(app, hashes[k], key_code(line), key_price(line));
+        int64_t i = found[k] >= 0 || !added ? found[k] : table.find(g, hashes[k], key_code(line), key_price(line));
         if (i == -2) continue;
         PickingTable::Figures sum{o.quantity[k], to_money(o.extension[k])};
         if (i >= 0) {
@@ -128,7 +125,6 @@ void accumulate_picking_lines(App& app) {
         table.put(i, line, sum);
         added = added || i < 0;
     }
-    print_at(app, 24, 66, app.highlight, "            ");
 }
 
 }  // namespace qvx

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/app.h"
 #include "reports/report_numbers.h"
 #include "reports/report_output.h"
+#include "screen/console.h"
 
 namespace qvx {
 
@@ -85,14 +85,14 @@ void PickingTable::grow() {
         if (v) insert_slot(static_cast<uint32_t>(v >> 32), (v & 0xFFFFFFFFu) - 1);
 }
 
-bool PickingTable::load(App& app, uint64_t p, Page* pg) {
+bool PickingTable::load(const RunGuard& g, uint64_t p, Page* pg) {
     uint64_t first = p * kPageLines;
     size_t n = static_cast<size_t>(std::min<uint64_t>(kPageLines, disk_lines_ - first)) * kLineBytes;
     pg->bytes.fill(' ');
-    FileSystem& fs = app.platform.fs;
+    FileSystem& fs = g.con.platform.fs;
     std::unique_ptr<File> f;
-    if (!run_guarded(app, [&] { return fs.open(path_, OpenMode::Read, &f); })) return false;
-    bool ok = run_guarded(app, [&] {
+    if (!run_guarded(g, [&] { return fs.open(path_, OpenMode::Read, &f); })) return false;
+    bool ok = run_guarded(g, [&] {
         size_t got = 0;
         if (int e = f->seek(kFirstLine + first * kLineBytes)) return e;
         return f->read(pg->bytes.data(), n, &got);
@@ -101,11 +101,11 @@ bool PickingTable::load(App& app, uint64_t p, Page* pg) {
     return ok;
 }
 
-PickingTable::Page* PickingTable::page(App& app, uint64_t p) {
+PickingTable::Page* PickingTable::page(const RunGuard& g, uint64_t p) {
     if (p >= pages_.size()) pages_.resize(p + 1);
     if (!pages_[p]) {
         auto pg = std::make_unique<Page>();
-        if (p * kPageLines < disk_lines_ && !load(app, p, pg.get())) return nullptr;
+        if (p * kPageLines < disk_lines_ && !load(g, p, pg.get())) return nullptr;
         pages_[p] = std::move(pg);
         resident_ += kPageBytes;
     }
@@ -113,12 +113,12 @@ PickingTable::Page* PickingTable::page(App& app, uint64_t p) {
     return pages_[p].get();
 }
 
-int64_t PickingTable::find(App& app, uint32_t h, std::string_view code, std::string_view price) {
+int64_t PickingTable::find(const RunGuard& g, uint32_t h, std::string_view code, std::string_view price) {
     size_t mask = slots_.size() - 1;
     for (size_t s = h & mask; slots_[s]; s = (s + 1) & mask) {
         if (static_cast<uint32_t>(slots_[s] >> 32) != h) continue;
         uint64_t i = (slots_[s] & 0xFFFFFFFFu) - 1;
-        Page* pg = page(app, i / kPageLines);
+        Page* pg = page(g, i / kPageLines);
         if (!pg) return -2;
         const char* l = pg->bytes.data() + (i % kPageLines) * kLineBytes;
         if (std::memcmp(l + kCodeCol, code.data(), 12) == 0 &&

@@ -18,7 +18,7 @@
 
 namespace qvx {
 
-struct App;
+struct RunGuard;
 
 class PickingTable {
 public:
@@ -38,10 +38,10 @@ public:
 
     // The line whose key is code (12) + price (8): its index, -1 when there is
     // none, -2 when the file could not be read and the user gave up.
-    int64_t find(App& app, std::string_view code, std::string_view price) {
-        return find(app, key_hash(code, price), code, price);
+    int64_t find(const RunGuard& g, std::string_view code, std::string_view price) {
+        return find(g, key_hash(code, price), code, price);
     }
-    int64_t find(App& app, uint32_t hash, std::string_view code, std::string_view price);
+    int64_t find(const RunGuard& g, uint32_t hash, std::string_view code, std::string_view price);
     static uint32_t key_hash(std::string_view code, std::string_view price);
     // Hints that bring a key's index slot, and then the line it names, towards
     // the cache before the key is looked up; they change nothing.
@@ -94,8 +94,8 @@ private:
         bool dirty = false;
         uint64_t last_use = 0;
     };
-    Page* page(App& app, uint64_t p);  // loaded from the file when needed; null when given up
-    bool load(App& app, uint64_t p, Page* pg);
+    Page* page(const RunGuard& g, uint64_t p);  // loaded from the file when needed; null when given up
+    bool load(const RunGuard& g, uint64_t p, Page* pg);
     void mark_dirty(Page* pg);
     uint64_t disk_length() const { return header_.empty() ? kFirstLine + disk_lines_ * kLineBytes : 0; }
     int write_changes(File& f, uint64_t old_length);

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
-#include "frame/app.h"
 #include "reports/status_panel.h"
+#include "screen/console.h"
 #include "screen/print.h"
+#include "settings/settings_state.h"
 
 namespace qvx {
 
@@ -91,7 +92,7 @@ size_t ReportFiles::held() const {
     return n;
 }
 
-void ReportFiles::commit(App& app) {
+void ReportFiles::commit(const RunGuard& g) {
     if (first_order_) {  // the headers do not count: the first write-out holds one order
         first_order_ = false;
         written_ = 0;
@@ -100,7 +101,7 @@ void ReportFiles::commit(App& app) {
     // The files given up keep as much as memory allows; before the order is
     // dropped from them, the disk and then the user are asked. The others
     // keep it.
-    const bool drop = hold_full() && !make_room(app);
+    const bool drop = hold_full() && !make_room(g);
     for (Output& o : outs_) {
         o.dropped = drop && o.refused && o.data.size() > o.committed;
         if (o.dropped) o.data.resize(o.committed);
@@ -109,7 +110,7 @@ void ReportFiles::commit(App& app) {
     picking_dropped_ = drop && picking_refused_;
     if (picking_dropped_) picking.rollback();
     picking.commit();
-    write_out_when_due(app);
+    write_out_when_due(g);
 }
 
 void ReportFiles::rollback() {
@@ -117,41 +118,41 @@ void ReportFiles::rollback() {
     picking.rollback();
 }
 
-bool ReportFiles::make_room(App& app) {
+bool ReportFiles::make_room(const RunGuard& g) {
     if (may_drop_ || writing_) return false;
     Writing w(writing_);
-    FileSystem& fs = app.platform.fs;
-    last_retry_ms_ = app.platform.clock.monotonic_ms();
+    FileSystem& fs = g.con.platform.fs;
+    last_retry_ms_ = g.con.platform.clock.monotonic_ms();
     (void)write_step(fs, true);  // a file not given up that fails is reported at the next write-out
     if (!hold_full()) return true;
     // Told on row 24 again, not passed over as a failure already given up.
-    sync_status_panel(app);
-    app.errors.state = 0;
+    sync_status_panel(g.con, g.status);
+    g.con.errors.state = 0;
     for (;;) {
-        if (!handle_error(app, refused_error_ ? refused_error_ : int{kDiskFull})) {
+        if (!handle_error(g.con, refused_error_ ? refused_error_ : int{kDiskFull})) {
             may_drop_ = true;
-            after_error_wait(app);
+            after_error_wait(g.con, g.day_line);
             return false;
         }
         (void)write_step(fs, true);
         if (!hold_full()) {
-            after_error_wait(app);
+            after_error_wait(g.con, g.day_line);
             return true;
         }
     }
 }
 
-void ReportFiles::write_out_when_due(App& app) {
-    const int64_t now = app.platform.clock.monotonic_ms();
+void ReportFiles::write_out_when_due(const RunGuard& g) {
+    const int64_t now = g.con.platform.clock.monotonic_ms();
     // The files given up are asked again on time only.
     const bool retry = now - last_retry_ms_ >= kWriteOutMs && refused();
     const bool due = retry || ready() >= write_out_bytes_ || (!picking_refused_ && picking.over_budget()) ||
                      (now - last_write_ms_ >= kWriteOutMs && pending(false));
-    if (due) write_out(app, retry);
+    if (due) write_out(g, retry);
 }
 
-bool ReportFiles::write_out(App& app, bool with_refused) {
-    const int64_t now = app.platform.clock.monotonic_ms();
+bool ReportFiles::write_out(const RunGuard& g, bool with_refused) {
+    const int64_t now = g.con.platform.clock.monotonic_ms();
     last_write_ms_ = now;
     if (with_refused) {
         last_retry_ms_ = now;
@@ -159,18 +160,18 @@ bool ReportFiles::write_out(App& app, bool with_refused) {
     }
     if (!pending(with_refused)) return true;
     Writing w(writing_);
-    FileSystem& fs = app.platform.fs;
+    FileSystem& fs = g.con.platform.fs;
     // The files given up go with the first attempt; the retries are for the
     // failures the user is told of.
     bool first = true;
-    bool ok = run_guarded(app, [&] {
+    bool ok = run_guarded(g, [&] {
         int e = write_step(fs, with_refused && first);
         first = false;
         return e;
     });
     if (!ok) give_up_failed();
     write_out_bytes_ = std::clamp(written_, kFirstWriteOutBytes, kWriteOutBytes);
-    last_write_ms_ = app.platform.clock.monotonic_ms();
+    last_write_ms_ = g.con.platform.clock.monotonic_ms();
     return ok;
 }
 
@@ -181,21 +182,21 @@ void ReportFiles::give_up_failed() {
         if (*t.failed) *t.refused = true;
 }
 
-void ReportFiles::emergency_write_out(App& app) noexcept {
+void ReportFiles::emergency_write_out(FileSystem& fs) noexcept {
     try {
         Writing w(writing_);
         rollback();
-        if (pending(true)) (void)write_step(app.platform.fs, true);
+        if (pending(true)) (void)write_step(fs, true);
     } catch (...) {
         // Nothing more can be saved while unwinding.
     }
 }
 
-void ReportFiles::end_seller(App& app) {
+void ReportFiles::end_seller(const RunGuard& g) {
     for (Output& o : outs_) o.committed = o.data.size();  // the closing blocks are whole
     picking.commit();
     for (Output& o : outs_) o.done = !o.whole_run;
-    write_out(app);
+    write_out(g);
     release_done();
     std::erase_if(outs_, [](const Output& o) { return o.done && !o.pending(); });
     if (picking.pending()) {  // given up: tried again with the next seller's files
@@ -301,37 +302,36 @@ int ReportFiles::write_output(File& f, const Output& o, uint64_t* at) {
     return kOk;
 }
 
-void before_error_report(App& app) {
-    sync_status_panel(app);
-    ReportFiles& files = app.run.files;
-    if (!files.writing()) files.write_out(app, false);
+void before_error_report(const RunGuard& g) {
+    sync_status_panel(g.con, g.status);
+    if (!g.files.writing()) g.files.write_out(g, false);
 }
 
-void show_day_line(App& app) {
-    const int h = app.highlight;
-    print_at(app, 24, 1, 7, "Extracting: ");
-    print_at(app, 24, 13, h, app.run.day_path);
-    print_at(app, 24, 32, 7, "Order Number:");
-    print_at(app, 24, 58, 7, "Output:");
-    print_at(app, 24, 46, h, blanks(10));
-    app.run.day_shown = true;
+void show_day_line(Console& con, DayLine& line) {
+    const int h = con.highlight;
+    print_at(con, 24, 1, 7, "Extracting: ");
+    print_at(con, 24, 13, h, line.path);
+    print_at(con, 24, 32, 7, "Order Number:");
+    print_at(con, 24, 58, 7, "Output:");
+    print_at(con, 24, 46, h, blanks(10));
+    line.shown = true;
 }
 
-void after_error_wait(App& app) {
-    if (!app.run.day_shown) return;
-    clear_prompt_line(app);  // nothing of the message stays between its fields
-    show_day_line(app);
+void after_error_wait(Console& con, DayLine& line) {
+    if (!line.shown) return;
+    clear_prompt_line(con);  // nothing of the message stays between its fields
+    show_day_line(con, line);
 }
 
-Text output_path(const App& app, std::string_view name) {
-    return trim_right(app.settings.output_dir) + "\\" + trim_right(name);
+Text output_path(const Settings& s, std::string_view name) {
+    return trim_right(s.output_dir) + "\\" + trim_right(name);
 }
 
-bool create_empty(App& app, std::string_view path) {
-    FileSystem& fs = app.platform.fs;
+bool create_empty(const RunGuard& g, std::string_view path) {
+    FileSystem& fs = g.con.platform.fs;
     std::unique_ptr<File> f;
-    if (!run_guarded(app, [&] { return fs.open(path, OpenMode::Write, &f); })) return false;
-    bool ok = run_guarded(app, [&] { return f->close(); });
+    if (!run_guarded(g, [&] { return fs.open(path, OpenMode::Write, &f); })) return false;
+    bool ok = run_guarded(g, [&] { return f->close(); });
     f->close();
     return ok;
 }

@@ -17,8 +17,11 @@
 
 namespace qvx {
 
-struct App;
 class FileSystem;
+struct Console;
+struct RunGuard;
+struct Settings;
+struct StatusPanel;
 
 class ReportFiles {
 public:
@@ -48,24 +51,24 @@ public:
     // full drops the order after the disk and then the user were asked:
     // dropped() and picking_dropped() tell which files the last commit left
     // without it.
-    void commit(App& app);
+    void commit(const RunGuard& g);
     void rollback();
     bool dropped(int id) const { return id >= 0 && outs_[static_cast<size_t>(id)].dropped; }
     bool picking_dropped() const { return picking_dropped_; }
     // A write-out when the gathered output is large or old enough.
-    void write_out_when_due(App& app);
+    void write_out_when_due(const RunGuard& g);
     // Every file's whole orders to disk in one step, through the error
     // handling; false when the user gave a failure up (that file's orders
     // stay gathered). The files given up before are tried again too, without
     // a message, unless with_refused is false.
-    bool write_out(App& app, bool with_refused = true);
+    bool write_out(const RunGuard& g, bool with_refused = true);
     // While unwinding: the whole orders gathered, in one attempt.
-    void emergency_write_out(App& app) noexcept;
+    void emergency_write_out(FileSystem& fs) noexcept;
     // The seller's files are complete: written out, and their buffers given
     // back once they are on disk (a file given up keeps its buffer for later
     // write-outs, which the next seller's files then join). The ids of the
     // files that stay (whole-run files) may change: find them again.
-    void end_seller(App& app);
+    void end_seller(const RunGuard& g);
     void reset();
     void set_hold(size_t bytes) { hold_ = bytes; }  // kHeldBytes unless a test makes it small
     bool writing() const { return writing_; }
@@ -107,7 +110,7 @@ private:
     size_t ready() const;  // whole orders' bytes gathered in the files not given up
     size_t held() const;   // bytes gathered for the files given up
     bool hold_full() const { return held() > hold_; }
-    bool make_room(App& app);
+    bool make_room(const RunGuard& g);
     // One attempt at every pending file (those given up only with_refused):
     // the error of the first file not given up that failed, or 0.
     int write_step(FileSystem& fs, bool with_refused);
@@ -135,41 +138,59 @@ private:
     size_t written_ = 0;                            // by the run's write-outs
 };
 
+// Row 24 while a day is read: the day file, and places for the order number
+// and the output written.
+struct DayLine {
+    Text path;           // relative path of the current day file
+    bool shown = false;  // row 24 shows the day being read
+};
+
+// What the file operations of a run go through when they fail: the console
+// that reports the failure, what is brought up to date before it is reported
+// (the STATUS panel and the report files, the picking table included, whose
+// reads go this way too), and the day line put back after a wait.
+struct RunGuard {
+    Console& con;
+    ReportFiles& files;
+    StatusPanel& status;
+    DayLine& day_line;
+};
+
 // Shows pending figures and writes out what is gathered before a failure is
 // reported (unless a write-out itself failed); the files given up wait for
 // their next try on time.
-void before_error_report(App& app);
+void before_error_report(const RunGuard& g);
 
 // Row 24 while a day is read: the day file, and places for the order number
 // and the output written.
-void show_day_line(App& app);
+void show_day_line(Console& con, DayLine& line);
 // Puts the day being read back on row 24 once a wait of the error handling
 // there has ended (nothing while no day line is shown).
-void after_error_wait(App& app);
+void after_error_wait(Console& con, DayLine& line);
 
 // A file operation of a run through the program-wide error handling: true on
 // success, false when the user gave it up with TAB.
 template <class Op>
-bool run_guarded(App& app, Op&& op) {
+bool run_guarded(const RunGuard& g, Op&& op) {
     int e = op();
     if (e == 0) return true;
-    before_error_report(app);
+    before_error_report(g);
     for (;;) {
-        if (!handle_error(app, e)) {
-            after_error_wait(app);
+        if (!handle_error(g.con, e)) {
+            after_error_wait(g.con, g.day_line);
             return false;
         }
         e = op();
         if (e == 0) {
-            after_error_wait(app);
+            after_error_wait(g.con, g.day_line);
             return true;
         }
     }
 }
 
 // Output directory + "\" + name, trailing blanks removed from both.
-Text output_path(const App& app, std::string_view name);
+Text output_path(const Settings& s, std::string_view name);
 // Opens the file for writing (truncating it) and closes it.
-bool create_empty(App& app, std::string_view path);
+bool create_empty(const RunGuard& g, std::string_view path);
 
 }  // namespace qvx

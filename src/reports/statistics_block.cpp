@@ -5,7 +5,6 @@
 
 #include "core/constants.h"
 #include "core/number.h"
-#include "frame/app.h"
 #include "reports/report_numbers.h"
 #include "reports/report_output.h"
 
@@ -62,9 +61,9 @@ Text statistics_block_text(const Statistics& s) {
     return block;
 }
 
-void write_statistics_block(App& app) {
+void write_statistics_block(ReportFiles& files, const Statistics& seller_stats) {
     // Appended after the lines at the seller's last write-out.
-    app.run.files.picking.close_with(statistics_block_text(app.run.seller_stats));
+    files.picking.close_with(statistics_block_text(seller_stats));
 }
 
 }  // namespace qvx

@@ -9,7 +9,7 @@
 
 namespace qvx {
 
-struct App;
+class ReportFiles;
 
 // The figures of a set of statistics as printed. Averages are computed from
 // the printed quantity and subtotal texts, so they use the values as shown.
@@ -31,6 +31,6 @@ Text placed_line(std::initializer_list<std::pair<size_t, Text>> parts);
 // The twelve lines of the picking file's closing block.
 Text statistics_block_text(const Statistics& s);
 // Appends the block for the seller statistics to the picking file.
-void write_statistics_block(App& app);
+void write_statistics_block(ReportFiles& files, const Statistics& seller_stats);
 
 }  // namespace qvx

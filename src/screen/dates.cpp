@@ -1,8 +1,8 @@
 // Date validation and the order number keys.
 #include "screen/dates.h"
 
+#include "core/constants.h"
 #include "core/number.h"
-#include "frame/app.h"
 
 namespace qvx {
 
@@ -23,7 +23,7 @@ int part(std::string_view d, size_t from, size_t len) {
 
 }  // namespace
 
-Text check_date(App& app, std::string_view date, int field) {
+Text check_date(std::string_view date, int field, Text& starting_date, Text& ending_date) {
     Text t(date);
     int m = part(t, 1, 2);
     if (m < 1) t = "01" + mid(t, 3);
@@ -33,9 +33,8 @@ Text check_date(App& app, std::string_view date, int field) {
     int y = static_cast<int>(read_number(t.size() >= 4 ? std::string_view(t).substr(t.size() - 4) : t));
     if (y < 1993) t = mid(t, 1, 6) + "1993" + mid(t, 11);
     long long v = range_value(t);
-    Settings& s = app.settings;
-    if (field == 1 && range_value(s.ending_date) < v) s.ending_date = t;
-    if (field == 2 && v < range_value(s.starting_date)) s.starting_date = t;
+    if (field == 1 && range_value(ending_date) < v) ending_date = t;
+    if (field == 2 && v < range_value(starting_date)) starting_date = t;
     return t;
 }
 

@@ -10,7 +10,7 @@
 
 namespace qvx {
 
-struct App;
+struct Console;
 
 struct ErrorRecovery {
     int state = 0;       // 0 none reported, 1 reported and retrying, 2 cancelled
@@ -27,16 +27,16 @@ inline constexpr int kRetryPauseMs = 100;
 
 // One pass of the handler for a failure with the given error number. Returns
 // true to retry the operation, false when the user cancelled it with TAB.
-bool handle_error(App& app, int error);
+bool handle_error(Console& con, int error);
 
 // Runs op (returning 0 or an error number) until it succeeds; false when the
 // user gave it up with TAB (all files are then closed).
 template <class Op>
-bool guarded(App& app, Op&& op) {
+bool guarded(Console& con, Op&& op) {
     for (;;) {
         int e = op();
         if (e == 0) return true;
-        if (!handle_error(app, e)) return false;
+        if (!handle_error(con, e)) return false;
     }
 }
 
@@ -44,9 +44,9 @@ bool guarded(App& app, Op&& op) {
 // an answer: any other failure goes through the handler. Its last result,
 // which after a cancel is the error given up on.
 template <class Op>
-int guarded_lookup(App& app, Op&& op) {
+int guarded_lookup(Console& con, Op&& op) {
     int e = 0;
-    guarded(app, [&] {
+    guarded(con, [&] {
         e = op();
         return is_missing(e) ? 0 : e;
     });
@@ -54,12 +54,12 @@ int guarded_lookup(App& app, Op&& op) {
 }
 
 // Sets the error state to 0 and arms the handler (the menu bar does this).
-void arm_error_handler(App& app);
-void disarm_error_handler(App& app);
+void arm_error_handler(Console& con);
+void disarm_error_handler(Console& con);
 
 // Plays the alert and waits for any key with the clock running.
-void alert_and_wait(App& app);
+void alert_and_wait(Console& con);
 // Waits for a key and returns it upper-cased (two characters for an extended key).
-std::string wait_answer_key(App& app);
+std::string wait_answer_key(Console& con);
 
 }  // namespace qvx

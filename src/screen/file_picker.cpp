@@ -6,10 +6,12 @@
 
 #include <algorithm>
 
-#include "frame/app.h"
+#include "core/constants.h"
+#include "screen/console.h"
 #include "screen/error_recovery.h"
 #include "screen/keyboard.h"
 #include "screen/menu_bar.h"
+#include "screen/picker_state.h"
 #include "screen/print.h"
 
 namespace qvx {
@@ -20,8 +22,6 @@ constexpr int kPage = 100;      // entry 100 holds the MORE entry of a full page
 constexpr int kLastFirst = 97;  // the window's first entry never goes beyond this
 constexpr std::string_view kParentEntry = "<..  ROOT  ..>";
 constexpr std::string_view kMoreEntry = "<**  MORE  **>";
-
-PickerState& state(App& app) { return app.picker; }
 
 // Positions 2 to 13 of an entry: the name.
 Text entry_name(const Text& e) { return e.substr(1, 12); }
@@ -66,12 +66,11 @@ void sort_entries(PickerState& s) {
     std::stable_sort(from, to, collates_before);
 }
 
-void start_search(App& app) {
-    PickerState& s = state(app);
+void start_search(Console& con, PickerState& s) {
     Text pattern = "*." + s.extension;
     s.search.clear();
     s.search_next = 0;
-    if (!guarded(app, [&] { return app.platform.fs.list(pattern, true, &s.search); }))
+    if (!guarded(con, [&] { return con.platform.fs.list(pattern, true, &s.search); }))
         s.search.clear();
 }
 
@@ -81,39 +80,37 @@ Text count_text(int count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
-void print_message_line(App& app) {
-    PickerState& s = state(app);
+void print_message_line(Console& con, PickerState& s) {
     int count = s.first_free - 1;
     Text line;
     if (s.list_mode == 2)
-        line = ("(" + count_text(count) + ")    " + app.platform.fs.current_dir_text()).substr(0, 78);
+        line = ("(" + count_text(count) + ")    " + con.platform.fs.current_dir_text()).substr(0, 78);
     else
         line = "Press arrow keys (\x1B\x1A) to select file. Press [TAB] to cancel. (" +
                count_text(count) + " found)";
-    print_at(app, 24, 1, 7, line);
+    print_at(con, 24, 1, 7, line);
 }
 
 int place_col(int k) { return 19 * k + 3; }
 
-void print_places(App& app) {
-    PickerState& s = state(app);
+void print_places(Console& con, PickerState& s) {
     for (int k = 0; k < 4; ++k)
-        print_at(app, 22, place_col(k), app.highlight, "  " + s.entries[s.first + k] + " ");
-    int e = last_entry(app);
-    print_at(app, 22, 1, 7, s.first > 1 ? "\x1B" : "\xFE");
-    print_at(app, 22, 78, 7, e > s.first + 3 ? "\x1A" : "\xFE");
+        print_at(con, 22, place_col(k), con.highlight, "  " + s.entries[s.first + k] + " ");
+    int e = last_entry(s);
+    print_at(con, 22, 1, 7, s.first > 1 ? "\x1B" : "\xFE");
+    print_at(con, 22, 78, 7, e > s.first + 3 ? "\x1A" : "\xFE");
 }
 
-void draw_panel(App& app, int style) {
-    draw_frame(app, 21, 0, 3, 80, style);
-    print_at(app, 21, 35, 3, style == kDouble ? "\xB5 FILES \xC6" : "\xB4 FILES \xC3");
+void draw_panel(Console& con, int style) {
+    draw_frame(con, 21, 0, 3, 80, style);
+    print_at(con, 21, 35, 3, style == kDouble ? "\xB5 FILES \xC6" : "\xB4 FILES \xC3");
 }
 
-bool key_is(const App& app, char c) {
-    return app.keys.last_key.size() == 1 && app.keys.last_key[0] == c;
+bool key_is(const Console& con, char c) {
+    return con.keys.last_key.size() == 1 && con.keys.last_key[0] == c;
 }
-bool scan_is(const App& app, char c) {
-    return app.keys.last_scan.size() == 1 && app.keys.last_scan[0] == c;
+bool scan_is(const Console& con, char c) {
+    return con.keys.last_scan.size() == 1 && con.keys.last_scan[0] == c;
 }
 
 // A digit, letter or blank jumps to the first entry whose name starts with
@@ -137,8 +134,7 @@ bool is_type_ahead_key(const Text& k) {
 }
 
 // Keeps the window over the filled entries.
-void apply_bounds(App& app) {
-    PickerState& s = state(app);
+void apply_bounds(PickerState& s) {
     if (s.place < 0) {
         s.first = std::max(s.first - 1, 1);
         s.place = 0;
@@ -146,7 +142,7 @@ void apply_bounds(App& app) {
         s.first = std::min(s.first + 1, kLastFirst);
         s.place = 3;
     }
-    int e = last_entry(app);
+    int e = last_entry(s);
     s.place = std::min(s.place, e - 1);
     if (s.first + 4 > e && e > 4) {
         int c = std::min(s.first + s.place, e);
@@ -155,121 +151,115 @@ void apply_bounds(App& app) {
     }
 }
 
-void move_by_key(App& app) {
-    PickerState& s = state(app);
-    if (is_type_ahead_key(app.keys.last_key)) type_ahead(s, app.keys.last_key[0]);
-    if (scan_is(app, scan::CtrlPgUp)) {
+void move_by_key(Console& con, PickerState& s) {
+    if (is_type_ahead_key(con.keys.last_key)) type_ahead(s, con.keys.last_key[0]);
+    if (scan_is(con, scan::CtrlPgUp)) {
         s.place = 0;
         s.first = 1;
     }
-    if (scan_is(app, scan::CtrlPgDn)) {
-        int e = last_entry(app);
+    if (scan_is(con, scan::CtrlPgDn)) {
+        int e = last_entry(s);
         s.first = window_first(e);
         s.place = std::clamp(e - s.first, 0, 3);
     }
-    if (scan_is(app, scan::PgUp)) {
+    if (scan_is(con, scan::PgUp)) {
         if (s.place == 0) s.first = std::max(s.first - 4, 1);
         s.place = 0;
     }
-    if (scan_is(app, scan::PgDn) && !entry_empty(s.entries[s.first + s.place])) {
+    if (scan_is(con, scan::PgDn) && !entry_empty(s.entries[s.first + s.place])) {
         if (s.place == 3) s.first = std::min(s.first + 4, kLastFirst);
         s.place = 3;
     }
-    if ((key_is(app, kEnter) || scan_is(app, scan::Right)) &&
+    if ((key_is(con, kEnter) || scan_is(con, scan::Right)) &&
         !entry_empty(s.entries[s.first + s.place]))
         ++s.place;
-    if (scan_is(app, scan::Left)) --s.place;
-    apply_bounds(app);
+    if (scan_is(con, scan::Left)) --s.place;
+    apply_bounds(s);
 }
 
-void forget_key(App& app) {
-    app.keys.last_key.clear();
-    app.keys.last_scan.clear();
+void forget_key(Console& con) {
+    con.keys.last_key.clear();
+    con.keys.last_scan.clear();
 }
 
 // Enter on MORE loads the next page; in browse mode Enter on a directory or
 // the parent entry walks there.
-void open_entry(App& app, const Text& chosen) {
-    PickerState& s = state(app);
-    if (key_is(app, kEnter) && chosen.starts_with("<**")) {
+void open_entry(Console& con, PickerState& s, const Text& chosen) {
+    if (key_is(con, kEnter) && chosen.starts_with("<**")) {
         s.continuation = true;
-        load_file_list(app);
-        forget_key(app);
+        load_file_list(con, s);
+        forget_key(con);
     }
-    if (s.list_mode == 2 && key_is(app, kEnter) && chosen.starts_with("<")) {
-        forget_key(app);
+    if (s.list_mode == 2 && key_is(con, kEnter) && chosen.starts_with("<")) {
+        forget_key(con);
         Text dir = chosen.starts_with("<..") ? Text("..") : trim_right(entry_name(chosen));
-        guarded(app, [&] { return app.platform.fs.change_dir(dir); });
-        load_file_list(app);
+        guarded(con, [&] { return con.platform.fs.change_dir(dir); });
+        load_file_list(con, s);
     }
 }
 
-void close_picker(App& app) {
-    PickerState& s = state(app);
-    print_at(app, 22, 1, 7, " ");
-    print_at(app, 22, 78, 7, " ");
-    draw_panel(app, kSingle);
+void close_picker(Console& con, PickerState& s) {
+    print_at(con, 22, 1, 7, " ");
+    print_at(con, 22, 78, 7, " ");
+    draw_panel(con, kSingle);
     for (int k = 0; k < 4; ++k)
-        print_at(app, 22, place_col(k), app.highlight, "  " + pad(s.entries[1 + k], 15));
-    draw_menu_bar(app);
+        print_at(con, 22, place_col(k), con.highlight, "  " + pad(s.entries[1 + k], 15));
+    draw_menu_bar(con);
 }
 
 }  // namespace
 
-Text pick_file(App& app, std::string_view extension, int list_mode) {
-    PickerState& s = state(app);
+Text pick_file(Console& con, PickerState& s, std::string_view extension, int list_mode) {
     s.extension = Text(extension);
     s.list_mode = list_mode;
-    draw_panel(app, kDouble);
-    print_at(app, 22, 1, 3, " \xB3" + blanks(74) + "\xB3 ");
-    load_file_list(app);
+    draw_panel(con, kDouble);
+    print_at(con, 22, 1, 3, " \xB3" + blanks(74) + "\xB3 ");
+    load_file_list(con, s);
     Text chosen;
     for (;;) {
-        print_message_line(app);
-        print_places(app);
+        print_message_line(con, s);
+        print_places(con, s);
         if (s.list_mode == 1) break;
         chosen = s.entries[s.first + s.place];
-        print_at(app, 22, place_col(s.place), 112, "\xDD " + chosen + "\xDE");
-        wait_key(app);
-        if (key_is(app, kTab)) break;
-        move_by_key(app);
-        open_entry(app, chosen);
-        if (key_is(app, kEnter) || key_is(app, kTab)) break;
+        print_at(con, 22, place_col(s.place), 112, "\xDD " + chosen + "\xDE");
+        wait_key(con);
+        if (key_is(con, kTab)) break;
+        move_by_key(con, s);
+        open_entry(con, s, chosen);
+        if (key_is(con, kEnter) || key_is(con, kTab)) break;
     }
     Text result;
-    if (s.list_mode != 1 && key_is(app, kEnter) && app.keys.last_scan.empty())
+    if (s.list_mode != 1 && key_is(con, kEnter) && con.keys.last_scan.empty())
         result = trim_right(entry_name(chosen));
-    close_picker(app);
+    close_picker(con, s);
     return result;
 }
 
 bool is_more_entry(std::string_view entry) { return entry == kMoreEntry; }
 
-int last_entry(const App& app) {
-    const PickerState& s = app.picker;
+int last_entry(const PickerState& s) {
     int i = 2;
     while (i <= kPage && !entry_empty(s.entries[i])) ++i;
     return i - 1;
 }
 
-void load_file_list(App& app) {
-    PickerState& s = state(app);
-    clear_prompt_line(app);
+void load_file_list(Console& con, PickerState& s) {
+    clear_prompt_line(con);
     s.place = 0;
     s.first = 1;
-    print_at(app, 24, 1, 7, "Loading applicable Filenames...");
-    present(app);  // on the terminal before a large directory is read
+    print_at(con, 24, 1, 7, "Loading applicable Filenames...");
+    present(con);  // on the terminal before a large directory is read
     s.entries.fill(blanks(14));
     s.entries[1] = mask_entry(s.extension);
     s.first_free = 2;
     if (s.list_mode == 2) {
         s.first_free = 1;
-        if (!app.platform.fs.at_root()) {
+        if (!con.platform.fs.at_root()) {
             s.entries[1] = Text(kParentEntry);
             s.first_free = 2;
         }
     }
-    if (!s.continuation) start_search(app);
+    if (!s.continuation) start_search(con, s);
     s.continuation = false;
     store(s, s.first_free, next_match(s));
     while (!entry_empty(s.entries[s.first_free]) && s.first_free < kPage) {
@@ -278,7 +268,7 @@ void load_file_list(App& app) {
     }
     if (s.first_free == kPage) s.entries[kPage] = Text(kMoreEntry);
     sort_entries(s);
-    clear_prompt_line(app);
+    clear_prompt_line(con);
 }
 
 }  // namespace qvx

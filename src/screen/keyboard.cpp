@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
+#include "core/constants.h"
 #include "core/number.h"
-#include "frame/app.h"
+#include "screen/console.h"
 #include "screen/print.h"
 
 namespace qvx {
@@ -37,15 +38,15 @@ Text clock_text(std::string_view time) {
 
 Text day_half(std::string_view time) { return two_digits(time, 0) < 12 ? "AM" : "PM"; }
 
-void update_status_line(App& app) {
-    Clock& clock = app.platform.clock;
+void update_status_line(Console& con) {
+    Clock& clock = con.platform.clock;
     std::string t = clock.time();
-    print_at(app, 2, 47, 4, long_date_text(clock.date()) + "  " + clock_text(t) + " " + day_half(t));
-    uint8_t flags = app.platform.keyboard.shift_state();
-    app.keys.insert = false;
+    print_at(con, 2, 47, 4, long_date_text(clock.date()) + "  " + clock_text(t) + " " + day_half(t));
+    uint8_t flags = con.platform.keyboard.shift_state();
+    con.keys.insert = false;
     if (flags == 0) {
-        print_at(app, 0, 48, 3, kAddress1);
-        print_at(app, 0, 61, 3, kAddress2);
+        print_at(con, 0, 48, 3, kAddress1);
+        print_at(con, 0, 61, 3, kAddress2);
         return;
     }
     Text locks = blanks(19);
@@ -54,44 +55,44 @@ void update_status_line(App& app) {
     if (flags & kCapsLock) overlay(locks, 11, "CAP");
     if (flags & kInsert) {
         overlay(locks, 16, "INS");
-        app.keys.insert = true;
+        con.keys.insert = true;
     }
-    print_at(app, 0, 48, 2, " KEY LOCKS:  ");
-    print_at(app, 0, 61, 4, locks);
+    print_at(con, 0, 48, 2, " KEY LOCKS:  ");
+    print_at(con, 0, 61, 4, locks);
 }
 
-Text poll_key(App& app, int wait_ms) {
-    if (!app.keys.typed_ahead.empty()) {
-        Text k = std::move(app.keys.typed_ahead.front());
-        app.keys.typed_ahead.pop_front();
+Text poll_key(Console& con, int wait_ms) {
+    if (!con.keys.typed_ahead.empty()) {
+        Text k = std::move(con.keys.typed_ahead.front());
+        con.keys.typed_ahead.pop_front();
         return k;
     }
     if (wait_ms > 0 ||
-        app.platform.clock.monotonic_ms() - app.last_present_ms >= kPresentIntervalMs)
-        present(app);
-    return app.platform.keyboard.poll(wait_ms);
+        con.platform.clock.monotonic_ms() - con.last_present_ms >= kPresentIntervalMs)
+        present(con);
+    return con.platform.keyboard.poll(wait_ms);
 }
 
-void keep_alive(App& app) {
-    update_status_line(app);
-    present(app);
-    Text k = app.platform.keyboard.poll(0);
-    if (!k.empty() && app.keys.typed_ahead.size() < kMaxTypedAhead) app.keys.typed_ahead.push_back(std::move(k));
+void keep_alive(Console& con) {
+    update_status_line(con);
+    present(con);
+    Text k = con.platform.keyboard.poll(0);
+    if (!k.empty() && con.keys.typed_ahead.size() < kMaxTypedAhead) con.keys.typed_ahead.push_back(std::move(k));
 }
 
-int idle_wait_ms(App& app) { return std::clamp(app.platform.clock.ms_to_next_second(), 1, 1000); }
+int idle_wait_ms(Console& con) { return std::clamp(con.platform.clock.ms_to_next_second(), 1, 1000); }
 
-void wait_key(App& app) {
-    app.keys.last_key.clear();
-    app.keys.last_scan.clear();
+void wait_key(Console& con) {
+    con.keys.last_key.clear();
+    con.keys.last_scan.clear();
     for (;;) {
-        update_status_line(app);
-        Text k = poll_key(app, idle_wait_ms(app));
+        update_status_line(con);
+        Text k = poll_key(con, idle_wait_ms(con));
         if (k.empty()) continue;
         if (k.size() == 2)
-            app.keys.last_scan = k.substr(1);
+            con.keys.last_scan = k.substr(1);
         else
-            app.keys.last_key = k;
+            con.keys.last_key = k;
         return;
     }
 }

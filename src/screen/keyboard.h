@@ -7,7 +7,7 @@
 
 namespace qvx {
 
-struct App;
+struct Console;
 
 // Scan characters of the extended keys.
 namespace scan {
@@ -32,22 +32,22 @@ Text day_half(std::string_view time);
 
 // Redraws the date and clock (row 2) and the address or the key locks (row 0),
 // and records the Insert toggle.
-void update_status_line(App& app);
+void update_status_line(Console& con);
 
 // Next key: "" none, one character, or "\0" + scan character. Waits up to
 // wait_ms for one (0: no wait); the screen is brought up to date first.
-Text poll_key(App& app, int wait_ms = 0);
+Text poll_key(Console& con, int wait_ms = 0);
 
 // Waits for a key with the clock running: an ordinary key is left in the last
 // key, an extended key's scan character in the last scan character.
-void wait_key(App& app);
+void wait_key(Console& con);
 
 // Key waits block this long at most between two refreshes of the clock.
-int idle_wait_ms(App& app);
+int idle_wait_ms(Console& con);
 
 // For long work that has no key wait of its own: the clock goes on, the
 // screen is brought up to date, a termination request acts, and keys typed
 // meanwhile are kept for the next poll_key.
-void keep_alive(App& app);
+void keep_alive(Console& con);
 
 }  // namespace qvx

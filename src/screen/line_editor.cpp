@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/constants.h"
-#include "frame/app.h"
+#include "screen/console.h"
 #include "screen/keyboard.h"
 #include "screen/print.h"
 #include "screen/replacement_table.h"
@@ -20,18 +20,18 @@ constexpr int kCursorAttr = 143;
 
 // One edit: the field, its text and the rules that change them.
 struct Edit {
-    App& app;
+    Console& con;
     int row, col, w;
     Text text, initial;
     std::string_view allowed;
     char mask;  // 0: none
     bool seen = false;
 
-    int& p() { return app.keys.cursor; }
+    int& p() { return con.keys.cursor; }
     char at(int i) const { return text[i - 1]; }
     bool is_mask(int i) const { return mask != 0 && at(i) == mask; }
-    bool key_is(char c) const { return app.keys.last_key.size() == 1 && app.keys.last_key[0] == c; }
-    bool scan_is(char c) const { return app.keys.last_scan.size() == 1 && app.keys.last_scan[0] == c; }
+    bool key_is(char c) const { return con.keys.last_key.size() == 1 && con.keys.last_key[0] == c; }
+    bool scan_is(char c) const { return con.keys.last_scan.size() == 1 && con.keys.last_scan[0] == c; }
 
     // The skips stop at the field's ends, so a mask there cannot trap the cursor.
     void move_right() {
@@ -55,22 +55,22 @@ struct Edit {
 };
 
 void Edit::draw() {
-    print_at(app, row, col, kFieldAttr, text);
+    print_at(con, row, col, kFieldAttr, text);
     char c = at(p()) == ' ' ? kBlockChar : at(p());
-    print_at(app, row, col + p() - 1, kCursorAttr, Text(1, c));
+    print_at(con, row, col + p() - 1, kCursorAttr, Text(1, c));
 }
 
 void Edit::typed(char c) {
     if (!seen && mask == 0) text = blanks(w);  // the first key replaces the old value
-    if (app.keys.insert && mask != 0) app.keys.insert = false;  // masked fields are overtyped
-    if (app.keys.insert) {
+    if (con.keys.insert && mask != 0) con.keys.insert = false;  // masked fields are overtyped
+    if (con.keys.insert) {
         text.insert(text.begin() + (p() - 1), c);
         text.resize(w);
     } else {
         text[p() - 1] = c;
     }
     move_right();
-    if (w == 1) app.keys.last_key = Text(1, kEnter);
+    if (w == 1) con.keys.last_key = Text(1, kEnter);
 }
 
 // Case changes touch the letters A-Z and a-z only.
@@ -89,13 +89,13 @@ void Edit::function_key(char s) {
         case scan::F2: map_letters(text, false, true); break;
         case scan::F3: map_letters(text, true, true); break;
         case scan::F4: capitalise_words(text); break;
-        case scan::F5: apply_replacement_table(app, text); break;
-        case scan::F6: toggle_case_at_cursor(app, text); break;
+        case scan::F5: apply_replacement_table(con, text); break;
+        case scan::F6: toggle_case_at_cursor(p(), text); break;
         case scan::F7:
-            if (p() > 1) swap_with_previous(app, text);
+            if (p() > 1) swap_with_previous(p(), text);
             break;
         case scan::F8:
-            if (p() < w) swap_with_next(app, text);
+            if (p() < w) swap_with_next(p(), text);
             break;
         default: break;
     }
@@ -121,7 +121,7 @@ void Edit::cursor_key() {
 }
 
 void Edit::handle() {
-    KeyState& k = app.keys;
+    KeyState& k = con.keys;
     if (k.last_key.size() == 1 && allowed.find(k.last_key[0]) != std::string_view::npos)
         typed(k.last_key[0]);
     if (key_is(kBackspace)) {
@@ -147,30 +147,30 @@ void Edit::handle() {
 
 }  // namespace
 
-Text edit_field(App& app, int row, int col, std::string_view text, int width,
+Text edit_field(Console& con, int row, int col, std::string_view text, int width,
                 std::string_view allowed, std::string_view mask) {
     // A caller's text of the wrong length is cut or padded to the field.
     const int w = std::max(width, 1);
-    Edit e{app, row, col, w, pad(text, w), pad(text, w), allowed, mask.empty() ? '\0' : mask[0]};
-    app.keys.cursor = 1;
-    app.keys.last_key.clear();
-    print_at(app, row, col - 1, kFieldAttr, "\xDD");
-    print_at(app, row, col + w, kFieldAttr, "\xDE");
-    if (row == 24 && w == 1) app.platform.sound.alert();
+    Edit e{con, row, col, w, pad(text, w), pad(text, w), allowed, mask.empty() ? '\0' : mask[0]};
+    con.keys.cursor = 1;
+    con.keys.last_key.clear();
+    print_at(con, row, col - 1, kFieldAttr, "\xDD");
+    print_at(con, row, col + w, kFieldAttr, "\xDE");
+    if (row == 24 && w == 1) con.platform.sound.alert();
     for (;;) {
-        app.keys.last_key.clear();
-        app.keys.last_scan.clear();
+        con.keys.last_key.clear();
+        con.keys.last_scan.clear();
         e.draw();
-        wait_key(app);
+        wait_key(con);
         e.handle();
         e.seen = true;
         if (e.key_is(kEnter) || e.key_is(kTab)) break;
     }
     Text result = pad(trim_left(e.text), w);
-    print_at(app, row, col - 1, 2, " ");
-    print_at(app, row, col + w, 2, " ");
-    print_at(app, row, col, app.highlight, result);
-    app.platform.keyboard.set_shift_state(app.keys.saved_flags & 127);
+    print_at(con, row, col - 1, 2, " ");
+    print_at(con, row, col + w, 2, " ");
+    print_at(con, row, col, con.highlight, result);
+    con.platform.keyboard.set_shift_state(con.keys.saved_flags & 127);
     return result;
 }
 

@@ -6,10 +6,10 @@
 
 namespace qvx {
 
-struct App;
+struct Console;
 
 // Edits a fixed-width field in place and returns its text, left-justified.
-Text edit_field(App& app, int row, int col, std::string_view text, int width,
+Text edit_field(Console& con, int row, int col, std::string_view text, int width,
                 std::string_view allowed, std::string_view mask);
 
 }  // namespace qvx

@@ -1,7 +1,7 @@
 // The function-key menu bar on row 24.
 #include "screen/menu_bar.h"
 
-#include "frame/app.h"
+#include "screen/console.h"
 #include "screen/print.h"
 
 namespace qvx {
@@ -17,12 +17,12 @@ constexpr Label kLabels[] = {{3, "DATES"},  {13, "SELLER"}, {24, "REPORTS"}, {36
 
 }  // namespace
 
-void draw_menu_bar(App& app) {
-    print_at(app, 24, 0, 2,
+void draw_menu_bar(Console& con) {
+    print_at(con, 24, 0, 2,
              "F1=" + blanks(7) + "F2=" + blanks(8) + "F3=" + blanks(9) + "F4=" + blanks(8) + "F5=" +
                  blanks(7) + "F6=" + blanks(6) + "F7=" + blanks(6) + "F8=");
-    for (const Label& l : kLabels) print_at(app, 24, l.col, 112, l.text);
-    arm_error_handler(app);
+    for (const Label& l : kLabels) print_at(con, 24, l.col, 112, l.text);
+    arm_error_handler(con);
 }
 
 }  // namespace qvx

@@ -3,9 +3,9 @@
 
 namespace qvx {
 
-struct App;
+struct Console;
 
 // Draws the bar and re-arms the error handler with its state back at 0.
-void draw_menu_bar(App& app);
+void draw_menu_bar(Console& con);
 
 }  // namespace qvx

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "frame/app.h"
+#include "screen/console.h"
 
 namespace qvx {
 
@@ -19,33 +19,33 @@ void print_at(ScreenGrid& grid, int row, int col, int attr, std::string_view tex
     std::memset(grid.attr.data() + pos + from, static_cast<uint8_t>(attr), n);
 }
 
-void print_at(App& app, int row, int col, int attr, std::string_view text) {
-    print_at(app.screen, row, col, attr, text);
+void print_at(Console& con, int row, int col, int attr, std::string_view text) {
+    print_at(con.screen, row, col, attr, text);
 }
 
-void draw_frame(App& app, int top, int left, int height, int width, int style) {
+void draw_frame(Console& con, int top, int left, int height, int width, int style) {
     const bool dbl = style == kDouble;
     const char tl = dbl ? '\xC9' : '\xDA', hz = dbl ? '\xCD' : '\xC4', tr = dbl ? '\xBB' : '\xBF';
     const char vt = dbl ? '\xBA' : '\xB3', bl = dbl ? '\xC8' : '\xC0', br = dbl ? '\xBC' : '\xD9';
     const int inner = width > 2 ? width - 2 : 0;
-    print_at(app, top, left, 3, tl + Text(inner, hz) + tr);
+    print_at(con, top, left, 3, tl + Text(inner, hz) + tr);
     for (int r = top + 1; r <= top + height - 2; ++r) {
-        print_at(app, r, left, 3, Text(1, vt));
-        print_at(app, r, left + width - 1, 3, Text(1, vt));
+        print_at(con, r, left, 3, Text(1, vt));
+        print_at(con, r, left + width - 1, 3, Text(1, vt));
     }
-    print_at(app, top + height - 1, left, 3, bl + Text(inner, hz) + br);
+    print_at(con, top + height - 1, left, 3, bl + Text(inner, hz) + br);
 }
 
-void clear_prompt_line(App& app) { print_at(app, 24, 0, 7, blanks(79)); }
+void clear_prompt_line(Console& con) { print_at(con, 24, 0, 7, blanks(79)); }
 
-void show_prompt(App& app, std::string_view text) {
-    clear_prompt_line(app);
-    print_at(app, 24, 1, 7, text);
+void show_prompt(Console& con, std::string_view text) {
+    clear_prompt_line(con);
+    print_at(con, 24, 1, 7, text);
 }
 
-void present(App& app) {
-    app.platform.display.present(app.screen);
-    app.last_present_ms = app.platform.clock.monotonic_ms();
+void present(Console& con) {
+    con.platform.display.present(con.screen);
+    con.last_present_ms = con.platform.clock.monotonic_ms();
 }
 
 }  // namespace qvx

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/line_reader.h"
-#include "frame/app.h"
+#include "screen/console.h"
 #include "screen/error_recovery.h"
 
 namespace qvx {
@@ -60,24 +60,24 @@ Text replace_within(std::string_view s, std::string_view what, std::string_view 
 
 // Feeds the table's lines to the pass up to its end line; false when there
 // is no table or the user gave up on a failing read.
-bool read_table(App& app, TableReplacement& pass) {
-    FileSystem& fs = app.platform.fs;
+bool read_table(Console& con, TableReplacement& pass) {
+    FileSystem& fs = con.platform.fs;
     uint8_t attr = 0;
-    if (guarded_lookup(app, [&] { return fs.attributes(kReplacementTable, &attr); }) != kOk ||
+    if (guarded_lookup(con, [&] { return fs.attributes(kReplacementTable, &attr); }) != kOk ||
         (attr & kAttrDirectory))
         return false;
     fs.close_all();
     std::unique_ptr<File> file;
-    if (!guarded(app, [&] { return fs.open(kReplacementTable, OpenMode::Read, &file); })) return false;
+    if (!guarded(con, [&] { return fs.open(kReplacementTable, OpenMode::Read, &file); })) return false;
     uint64_t len = 0;
-    bool ok = guarded(app, [&] { return file->length(&len); });
+    bool ok = guarded(con, [&] { return file->length(&len); });
     LineReader in(*file, kMaxTableLine);
     for (bool more = ok && len > 0; more;) {
         bool end = false;
-        ok = guarded(app, [&] { return in.at_end(&end); });
+        ok = guarded(con, [&] { return in.at_end(&end); });
         if (!ok || end) break;
         Text line;
-        ok = guarded(app, [&] { return in.read_line(&line); });
+        ok = guarded(con, [&] { return in.read_line(&line); });
         more = ok && pass.take_line(line);
     }
     file->close();
@@ -110,14 +110,14 @@ std::optional<Text> TableReplacement::result() const {
     return field;
 }
 
-void apply_replacement_table(App& app, Text& field) {
+void apply_replacement_table(Console& con, Text& field) {
     TableReplacement pass(field);
-    if (!read_table(app, pass)) return;
+    if (!read_table(con, pass)) return;
     std::optional<Text> replaced = pass.result();
     if (!replaced) return;
     field = std::move(*replaced);
     int last = static_cast<int>(trim_right(field).size());
-    app.keys.cursor = std::clamp(last + 1, 1, std::max(static_cast<int>(field.size()), 1));
+    con.keys.cursor = std::clamp(last + 1, 1, std::max(static_cast<int>(field.size()), 1));
 }
 
 void capitalise_words(Text& field) {
@@ -132,8 +132,7 @@ void capitalise_words(Text& field) {
     field = pad(t.substr(1), n);
 }
 
-void toggle_case_at_cursor(App& app, Text& field) {
-    int p = app.keys.cursor;
+void toggle_case_at_cursor(int p, Text& field) {
     if (p < 1 || p > static_cast<int>(field.size())) return;
     char& c = field[p - 1];
     if (c >= 'a' && c <= 'z')
@@ -142,13 +141,11 @@ void toggle_case_at_cursor(App& app, Text& field) {
         c = static_cast<char>(c + 32);
 }
 
-void swap_with_previous(App& app, Text& field) {
-    int p = app.keys.cursor;
+void swap_with_previous(int p, Text& field) {
     if (p > 1 && p <= static_cast<int>(field.size())) std::swap(field[p - 2], field[p - 1]);
 }
 
-void swap_with_next(App& app, Text& field) {
-    int p = app.keys.cursor;
+void swap_with_next(int p, Text& field) {
     if (p >= 1 && p < static_cast<int>(field.size())) std::swap(field[p - 1], field[p]);
 }
 

@@ -7,17 +7,17 @@
 
 namespace qvx {
 
-struct App;
+struct Console;
 
 inline constexpr std::string_view kReplacementTable = "\\REPLACE.QVX";
 
 // Each works on the field text (exactly as long as the field) and the editor
-// cursor app.keys.cursor.
-void apply_replacement_table(App& app, Text& field);
+// cursor (1-based); the table's expansion moves the cursor past the text.
+void apply_replacement_table(Console& con, Text& field);
 void capitalise_words(Text& field);
-void toggle_case_at_cursor(App& app, Text& field);
-void swap_with_previous(App& app, Text& field);
-void swap_with_next(App& app, Text& field);
+void toggle_case_at_cursor(int cursor, Text& field);
+void swap_with_previous(int cursor, Text& field);
+void swap_with_next(int cursor, Text& field);
 
 // The abbreviation pass over one field text, fed the table's lines in file
 // order; each entry is applied as its line comes. The work text is kept

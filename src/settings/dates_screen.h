@@ -4,8 +4,10 @@
 
 namespace qvx {
 
-struct App;
+struct Console;
+struct PickerState;
+struct Settings;
 
-void edit_dates(App& app);
+void edit_dates(Console& con, Settings& s);
 
 }  // namespace qvx

@@ -3,9 +3,10 @@
 
 #include "core/constants.h"
 #include "core/number.h"
-#include "frame/app.h"
+#include "screen/console.h"
 #include "screen/dates.h"
 #include "screen/error_recovery.h"
+#include "settings/settings_state.h"
 
 namespace qvx {
 
@@ -36,8 +37,7 @@ Text naming_part(const Text& file) {
 
 bool is_seller_file_name(std::string_view name) { return is_dos_name(trim_right(name)); }
 
-void build_output_names(App& app) {
-    Settings& s = app.settings;
+void build_output_names(Settings& s) {
     const Text& file = s.current_seller_file;
     const Text naming = naming_part(file);
     s.seller_base = naming.substr(0, (naming + ".").find('.') + 1);
@@ -49,22 +49,22 @@ void build_output_names(App& app) {
         s.report_names[i] = pad(s.seller_base + kReportExtensions[i], 12);
 }
 
-void default_output_directory(App& app) {
-    app.settings.output_dir = pad(app.settings.seller_base + "DIR", 12);
+void default_output_directory(Settings& s) {
+    s.output_dir = pad(s.seller_base + "DIR", 12);
 }
 
-void clear_old_reports(App& app) {
-    FileSystem& fs = app.platform.fs;
-    Text dir = trim_right(app.settings.output_dir);
+void clear_old_reports(Console& con, const Settings& s) {
+    FileSystem& fs = con.platform.fs;
+    Text dir = trim_right(s.output_dir);
     std::vector<DirEntry> found;
     // A directory that does not exist yet holds no old reports.
-    if (guarded_lookup(app, [&] { return fs.list(dir + "\\*.*", false, &found); })) return;
+    if (guarded_lookup(con, [&] { return fs.list(dir + "\\*.*", false, &found); })) return;
     for (const DirEntry& f : found) {
         Text name = to_upper(f.name);
         bool report = false;
         for (const char* ext : kReportExtensions)
             report = report || name.find(Text(".") + ext) != Text::npos;
-        if (report) guarded(app, [&] { return fs.remove(dir + "\\" + f.name); });
+        if (report) guarded(con, [&] { return fs.remove(dir + "\\" + f.name); });
     }
 }
 

@@ -4,7 +4,9 @@
 
 namespace qvx {
 
-struct App;
+struct Console;
+struct PickerState;
+struct Settings;
 
 // The seller file that stands in when there is none (the directory holds no
 // seller file, or the session file names one DOS could not hold).
@@ -16,8 +18,8 @@ inline constexpr std::string_view kStandInSeller = "DEFAULT.SLR ";
 // day file is ever read through it.
 bool is_seller_file_name(std::string_view name);
 
-void build_output_names(App& app);
-void default_output_directory(App& app);
-void clear_old_reports(App& app);
+void build_output_names(Settings& s);
+void default_output_directory(Settings& s);
+void clear_old_reports(Console& con, const Settings& s);
 
 }  // namespace qvx

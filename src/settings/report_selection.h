@@ -4,8 +4,10 @@
 
 namespace qvx {
 
-struct App;
+struct Console;
+struct PickerState;
+struct Settings;
 
-void select_reports(App& app);
+void select_reports(Console& con, Settings& s);
 
 }  // namespace qvx

@@ -4,9 +4,11 @@
 
 namespace qvx {
 
-struct App;
+struct Console;
+struct PickerState;
+struct Settings;
 
-void show_settings(App& app);
-void show_report_switches(App& app);
+void show_settings(Console& con, const Settings& s);
+void show_report_switches(Console& con, const Settings& s);
 
 }  // namespace qvx

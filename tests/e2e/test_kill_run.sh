@@ -16,10 +16,16 @@ ARGS=(--today 03-15-1994 --time 12:00:00 --seller ACME.SLR --from 01-01-1994 --t
 "$QVX_GEN" --sellers 1 --from 01-01-1994 --days 60 --orders 500-600 --items 1-8 --distinct 2000 \
     --day-percent 100 --sprinkle 0 "$E2E_DATA" >/dev/null || fail "no sample data"
 
-# The whole run, and how long it takes.
-start=$(date +%s%N)
-"$RUN" "$E2E_DATA" "${ARGS[@]}" >/dev/null || fail "the undisturbed run failed"
-run_ms=$((($(date +%s%N) - start) / 1000000))
+# The whole run, and how long it takes: the shorter of two runs, since the
+# first reads the day files from the disk and the stopped runs find them cached.
+run_ms=0
+for i in 1 2; do
+    rm -rf "$OUT"
+    start=$(date +%s%N)
+    "$RUN" "$E2E_DATA" "${ARGS[@]}" >/dev/null || fail "the undisturbed run failed"
+    ms=$((($(date +%s%N) - start) / 1000000))
+    [ "$run_ms" -eq 0 ] || [ "$ms" -lt "$run_ms" ] && run_ms=$ms
+done
 mv "$OUT" "$REF"
 total=$(python3 "$CHECK" term "$REF" "$REF" "$E2E_DATA" ACME) || fail "the undisturbed run: $total"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/money.h"
-#include "engine/order_record.h"
+#include "reports/order_record.h"
 #include "ship_to_place.h"
 
 namespace qvx::exporter {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/order_record.h"
 #include "export_rows.h"
+#include "reports/order_record.h"
 #include "settings/settings_state.h"
 
 namespace qvx::exporter {

@@ -12,8 +12,8 @@
 
 #include "core/text.h"
 #include "engine/day_reader.h"
-#include "engine/order_record.h"
 #include "platform/file_system.h"
+#include "reports/order_record.h"
 #include "settings/settings_state.h"
 
 namespace qvx::exporter {

@@ -333,33 +333,25 @@ std::string HostFileSystem::resolve(std::string_view path) const {
 
 std::string HostFileSystem::resolve(std::string_view path, Seen* seen) const {
     *seen = Seen::Unknown;
-    const bool rooted = path.starts_with('\\') || path.starts_with('/');
-    const std::string& cur = path.starts_with('\\') ? drive_root_ : path.starts_with('/') ? kRoot : cwd_;
     // The usual case first: the path as written, or its last part in a
     // directory that exists as written (a day file that is missing).
-    std::string exact;
-    exact.reserve(cur.size() + path.size() + 1);
-    exact = cur;
-    if (cur != "/") exact += '/';
-    const size_t rel_at = exact.size();
-    exact += rooted ? path.substr(1) : path;
-    std::replace(exact.begin() + static_cast<std::ptrdiff_t>(rel_at), exact.end(), '\\', '/');
-    if (plain_parts(std::string_view(exact).substr(rel_at))) {
+    std::string dir, name;
+    if (exact_parts(path, &dir, &name)) {
+        std::string exact = join(dir, name);
         struct stat st;
         if (::lstat(exact.c_str(), &st) == 0) {
             if (S_ISREG(st.st_mode)) *seen = Seen::Regular;
             return exact;
         }
-        size_t cut = exact.find_last_of('/');
-        std::string dir = cut == 0 ? "/" : exact.substr(0, cut);
         bool dir_found = false;
-        std::string found = names_.find(dir, exact.substr(cut + 1), &dir_found);
+        std::string found = names_.find(dir, name, &dir_found);
         if (!found.empty()) return join(dir, found);
         if (dir_found) {
             *seen = Seen::Missing;
             return exact;
         }
     }
+    const std::string& cur = path.starts_with('\\') ? drive_root_ : path.starts_with('/') ? kRoot : cwd_;
     std::string p(path);
     std::replace(p.begin(), p.end(), '\\', '/');
     std::string cur_dir = cur;
@@ -385,7 +377,64 @@ std::string HostFileSystem::resolve(std::string_view path, Seen* seen) const {
     return cur_dir;
 }
 
-void HostFileSystem::changed_dir_of(const std::string& host) { names_.forget(parent_of(host)); }
+bool HostFileSystem::exact_parts(std::string_view path, std::string* dir, std::string* name) const {
+    const bool rooted = path.starts_with('\\') || path.starts_with('/');
+    const std::string& cur = path.starts_with('\\') ? drive_root_ : path.starts_with('/') ? kRoot : cwd_;
+    std::string_view rel = rooted ? path.substr(1) : path;
+    std::string r(rel);
+    std::replace(r.begin(), r.end(), '\\', '/');
+    if (!plain_parts(r)) return false;
+    const size_t cut = r.find_last_of('/');
+    if (cut == std::string::npos) {
+        *dir = cur;
+        *name = std::move(r);
+    } else {
+        *dir = join(cur, r.substr(0, cut));
+        *name = r.substr(cut + 1);
+    }
+    return true;
+}
+
+int HostFileSystem::dir_handle(const std::string& dir) {
+    if (dir_fd_ >= 0 && dir_fd_path_ == dir) return dir_fd_;
+    drop_dir_handle();
+    const int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    dir_fd_ = fd;
+    dir_fd_path_ = dir;
+    return fd;
+}
+
+void HostFileSystem::drop_dir_handle() {
+    if (dir_fd_ >= 0) ::close(dir_fd_);
+    dir_fd_ = -1;
+    dir_fd_path_.clear();
+}
+
+// The same checks as the path look-up: only a regular file that is not a
+// link is opened here; anything else, and a name that is missing as written,
+// goes the path's way.
+int HostFileSystem::open_input_in(const std::string& dir, const std::string& name, int* fd, uint64_t* size) {
+    const int dfd = dir_handle(dir);
+    if (dfd < 0) return kTakePath;
+    struct stat st;
+    if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode)) return kTakePath;
+        const int f = ::openat(dfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        if (f < 0) return errno == ELOOP ? kTakePath : open_error(join(dir, name), errno);
+        return keep_regular(f, false, fd, size);
+    }
+    if (errno != ENOENT) return kTakePath;
+    bool dir_found = false;
+    if (!names_.find(dir, name, &dir_found).empty() || !dir_found) return kTakePath;
+    return kFileNotFound;
+}
+
+void HostFileSystem::changed_dir_of(const std::string& host) {
+    names_.forget(parent_of(host));
+    // The kept directory, or one above it, may be renamed or removed.
+    if (dir_fd_ >= 0 && (dir_fd_path_ == host || dir_fd_path_.starts_with(host + "/"))) drop_dir_handle();
+}
 
 int HostFileSystem::missing_error(const std::string& host) const { return open_error(host, ENOENT); }
 
@@ -468,10 +517,18 @@ int HostFileSystem::attributes(std::string_view path, uint8_t* attr) {
 
 int HostFileSystem::open(std::string_view path, OpenMode mode, std::unique_ptr<File>* out) {
     if (holds_zero(path)) return kBadFileName;
-    Seen seen;
-    std::string host = resolve(path, &seen);
     int fd = -1;
     uint64_t size = 0;
+    if (std::string dir, name; mode == OpenMode::Read && exact_parts(path, &dir, &name)) {
+        const int e = open_input_in(dir, name, &fd, &size);
+        if (e != kTakePath) {
+            if (e) return e;
+            *out = std::make_unique<HostFile>(fd, size, open_files_);
+            return kOk;
+        }
+    }
+    Seen seen;
+    std::string host = resolve(path, &seen);
     if (mode == OpenMode::Read) {
         // A day without orders costs no more than the look-up that found it missing.
         if (seen == Seen::Missing) return kFileNotFound;
@@ -507,6 +564,7 @@ int HostFileSystem::rename(std::string_view from, std::string_view to) {
 }
 
 void HostFileSystem::close_all() {
+    drop_dir_handle();
     Registry::Link& ring = open_files_->ring;
     for (Registry::Link* l = ring.next; l != &ring; l = l->next) l->close_now();
 }

@@ -16,6 +16,8 @@ public:
     // Starts in host_dir (the process's working directory when empty).
     explicit HostFileSystem(std::string host_dir = "");
     ~HostFileSystem() override;
+    HostFileSystem(const HostFileSystem&) = delete;  // it owns a directory handle
+    HostFileSystem& operator=(const HostFileSystem&) = delete;
 
     // The folder that stands for the root of the drive: DOS paths that begin
     // with "\\" start there, and it has no parent in a listing. "/" unless set.
@@ -57,6 +59,16 @@ private:
     int missing_error(const std::string& host) const;
     // The program changes the directory holding host: its names are read again.
     void changed_dir_of(const std::string& host);
+    // The host path the DOS path names as written, cut into its directory and
+    // last part; false when it has a part that must be looked up otherwise.
+    bool exact_parts(std::string_view path, std::string* dir, std::string* name) const;
+    // Opens name for reading in dir through the directory's handle. Returns
+    // kOk or an error, or kTakePath when the path look-up must decide (a
+    // link, no regular file, a name stored in another case, no directory).
+    static constexpr int kTakePath = -1;
+    int open_input_in(const std::string& dir, const std::string& name, int* fd, uint64_t* size);
+    int dir_handle(const std::string& dir);
+    void drop_dir_handle();
     std::string cwd_;
     std::string drive_root_ = "/";
     bool utf8_names_ = true;
@@ -64,6 +76,12 @@ private:
     mutable NameIndex names_;
     uint64_t list_reads_ = 0;
     std::shared_ptr<Registry> open_files_;
+    // The directory of the last file read, open, so that the next file read
+    // there (the next day file of a year) is looked up in it alone. Let go at
+    // close_all (so it never outlives a run) and when the program renames or
+    // removes it or a directory above it.
+    int dir_fd_ = -1;
+    std::string dir_fd_path_;
 };
 
 // The drive root named by a setting (empty or unset: "/"), as an absolute

@@ -5,6 +5,7 @@
 
 #include "platform/linux/locale_charset.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/terminal_batch.h"
 
 namespace qvx {
 
@@ -39,6 +40,7 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::create(std::string* error) {
     p->platform_.reset(new Platform{*p->display_, *p->keyboard_, p->clock_, p->fs_, *p->process_,
                                     *p->sound_});
     signals::set_emergency_restore([] {
+        WriteBatch::emergency_release();
         TerminalSession::emergency_restore();
         TerminalKeyboard::emergency_restore_locks();
     });

@@ -36,7 +36,7 @@ std::string too_small_message(int rows, int cols) {
 }
 
 TerminalDisplay::TerminalDisplay(TerminalSession& session)
-    : session_(session), glyphs_(GlyphTable::for_locale(session.utf8())) {
+    : session_(session), glyphs_(GlyphTable::for_locale(session.utf8())), batch_(session.out_fd()) {
     set_up_colors();
     if (session_.color_depth() == ColorDepth::Direct)
         // The line-drawing set is enabled with every full repaint (the library,
@@ -170,7 +170,7 @@ void TerminalDisplay::repaint() {
         for (int c = 0; c < ScreenGrid::kCols; ++c)
             put_cell(r, c, shown_.char_at(r, c), shown_.attr_at(r, c));
     valid_ = true;
-    refresh();
+    flush();
 }
 
 void TerminalDisplay::present(const ScreenGrid& grid) {
@@ -194,7 +194,13 @@ void TerminalDisplay::present(const ScreenGrid& grid) {
     }
     shown_ = grid;
     valid_ = true;
-    if (changed) refresh();
+    if (changed) flush();
+}
+
+void TerminalDisplay::flush() {
+    const bool batched = batch_.begin();
+    refresh();
+    if (batched) batch_.end();
 }
 
 void TerminalDisplay::service_signals() {

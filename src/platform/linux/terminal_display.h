@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/linux/terminal_batch.h"
 #include "platform/linux/terminal_glyphs.h"
 #include "platform/linux/terminal_session.h"
 
@@ -38,11 +39,14 @@ private:
     void repaint();
     void put_cell(int row, int col, uint8_t ch, uint8_t attr);
     void suspend();
+    // Sends what the library holds for the terminal, in one write.
+    void flush();
     // Direct colour: the cells are sent here, with their RGB colours.
     void send_cells(const ScreenGrid& grid, bool all);
 
     TerminalSession& session_;
     GlyphTable glyphs_;
+    WriteBatch batch_;
     ScreenGrid shown_;       // what the terminal shows (when valid_)
     bool valid_ = false;     // false: the next present sends every cell
     bool too_small_ = false;

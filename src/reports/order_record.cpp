@@ -1,5 +1,5 @@
 // Entry tests and the day file path.
-#include "engine/order_record.h"
+#include "reports/order_record.h"
 
 #include <cmath>
 #include <cstdio>
