@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "core/constants.h"
@@ -103,6 +104,21 @@ TEST(Money, SumsStayExactToTheCentAtAnySize) {
         for (const char* a : c.add) add_money(s, read_amount(a));
         EXPECT_EQ(trim_left(mask_text(s, 10)), c.text) << c.start;
     }
+    // A sum stops at the largest value either way, whether the amount has
+    // cents or more decimals, and comes back from it exactly.
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max(), kLeast = std::numeric_limits<int64_t>::min();
+    struct Edge { int64_t start; const char* add; int64_t sum; } edges[] = {
+        {kMost - 1, "0.05", kMost}, {kMost - 1, "0.006", kMost}, {kLeast + 1, "-0.05", kLeast},
+        {kLeast + 1, "-0.0051", kLeast}, {kMost, "-0.01", kMost - 1}, {kMost, "-0.015", kMost - 1},
+        {kLeast, "0.01", kLeast + 1}, {-1, "0.015", 0}, {-2, "-0.005", -2}, {-3, "0.005", -2},
+    };
+    for (const Edge& e : edges) {
+        Money s = cents(e.start);
+        add_money(s, read_amount(e.add));
+        EXPECT_EQ(s, cents(e.sum)) << e.start << " + " << e.add;
+    }
+    EXPECT_EQ(cents(kMost) + cents(1), cents(kMost));
+    EXPECT_EQ(cents(kLeast) - cents(1), cents(kLeast));
     // 118 000 orders of 34.13 add up to 4 027 340.00 exactly.
     Money year;
     for (int i = 0; i < 118000; ++i) add_money(year, read_amount("34.13"));

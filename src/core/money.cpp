@@ -18,6 +18,18 @@ constexpr int64_t pow10(int k) {
     return p;
 }
 
+// The powers of ten an amount's scale needs, looked up instead of counted.
+constexpr int64_t kPow10[kAmountScale + 1] = {pow10(0), pow10(1), pow10(2), pow10(3), pow10(4),
+                                              pow10(5), pow10(6), pow10(7), pow10(8), pow10(9)};
+
+// divide_to_even where v fits 64 bits, as almost every sum does (d > 0).
+int64_t divide_to_even64(int64_t v, int64_t d) {
+    int64_t q = v / d, r = v % d;
+    int64_t twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && (q & 1))) q += v < 0 ? -1 : 1;
+    return q;
+}
+
 int64_t clamp(Wide v) { return v > kMost ? kMost : v < kLeast ? kLeast : static_cast<int64_t>(v); }
 
 // v / d rounded to the nearest whole number, a tie to the even one (d > 0).
@@ -90,12 +102,20 @@ Amount read_amount_field(std::string_view s) {
     return read_amount(s.substr(from, to - from));
 }
 
-Money operator+(Money a, Money b) { return {clamp(static_cast<Wide>(a.cents) + b.cents)}; }
+Money operator+(Money a, Money b) {
+    int64_t c;
+    if (__builtin_add_overflow(a.cents, b.cents, &c)) return {b.cents > 0 ? kMost : kLeast};
+    return {c};
+}
 Money operator-(Money a, Money b) { return {clamp(static_cast<Wide>(a.cents) - b.cents)}; }
 
 Money to_money(Amount a) {
-    if (a.scale <= 2) return {clamp(static_cast<Wide>(a.units) * pow10(2 - a.scale))};
-    return {clamp(divide_to_even(a.units, pow10(a.scale - 2)))};
+    if (a.scale <= 2) {
+        int64_t c;
+        if (__builtin_mul_overflow(a.units, kPow10[2 - a.scale], &c)) return {a.units > 0 ? kMost : kLeast};
+        return {c};
+    }
+    return {divide_to_even64(a.units, kPow10[a.scale - 2])};
 }
 
 void add_money(Money& s, Amount x) {
@@ -103,7 +123,11 @@ void add_money(Money& s, Amount x) {
         s = s + to_money(x);
         return;
     }
-    int64_t d = pow10(x.scale - 2);
+    int64_t d = kPow10[x.scale - 2], v;
+    if (!__builtin_mul_overflow(s.cents, d, &v) && !__builtin_add_overflow(v, x.units, &v)) {
+        s.cents = divide_to_even64(v, d);
+        return;
+    }
     s.cents = clamp(divide_to_even(static_cast<Wide>(s.cents) * d + x.units, d));
 }
 
