@@ -80,6 +80,11 @@ TEST(Money, AmountsAreReadDigitForDigit) {
         {"9999999999", 999999999900},  // beyond single precision, still exact
         {"0.125", 12}, {"0.135", 14}, {"-0.125", -12}, {"1.0051", 101},  // more decimals: to even
         {"000000012.5", 1250},
+        // Around the limits of the digits kept: 15 whole, 9 decimals, 18 in all.
+        {"123456789012345", 12345678901234500}, {"1234567890123456", 99999999999999900},
+        {"0.123456789", 12}, {"-0.1250000001", -12}, {"123456789.125", 12345678912},
+        {"12345678.123456789", 1234567812}, {"123456789.123456789", 12345678912},
+        {"000000000000000000012.34", 1234}, {"   +42.", 4200}, {"7.5e3", 750}, {"          ", 0},
     };
     for (auto& c : cases) EXPECT_EQ(to_money(read_amount(c.text)), cents(c.cents)) << c.text;
     EXPECT_EQ(to_money(read_amount_field("   3.10   ")), cents(310));

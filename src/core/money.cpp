@@ -1,6 +1,7 @@
 // Reading amounts exactly, sums in cents and the money mask texts.
 #include "core/money.h"
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -58,9 +59,39 @@ char* money_digits(char* end, int64_t c) {
     return p;
 }
 
+// The reading of an amount of at most 15 whole and 9 decimal digits, 17 in
+// all, as nearly every field holds: every digit is kept. False for any
+// other text, which the general reading below then takes.
+bool read_plain_amount(std::string_view s, Amount* a) {
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    uint64_t eight;
+    while (e - p >= 8 && (std::memcpy(&eight, p, 8), eight == 0x2020202020202020ull)) p += 8;
+    while (p < e && *p == ' ') ++p;
+    bool neg = false;
+    if (p < e && (*p == '+' || *p == '-')) neg = *p++ == '-';
+    int64_t u = 0;
+    const char* from = p;
+    // Each loop stops one digit beyond its limit, before u could overflow.
+    while (p < e && static_cast<unsigned>(*p - '0') < 10 && p - from <= kAmountWholeDigits)
+        u = u * 10 + (*p++ - '0');
+    const std::ptrdiff_t whole = p - from;
+    std::ptrdiff_t decimals = 0;
+    if (whole <= kAmountWholeDigits && p < e && *p == '.') {
+        from = ++p;
+        while (p < e && static_cast<unsigned>(*p - '0') < 10 && p - from <= kAmountScale && whole + (p - from) <= 17)
+            u = u * 10 + (*p++ - '0');
+        decimals = p - from;
+    }
+    if (whole > kAmountWholeDigits || decimals > kAmountScale || whole + decimals > 17) return false;
+    *a = whole + decimals == 0 ? Amount{} : Amount{neg ? -u : u, static_cast<int>(decimals)};
+    return true;
+}
+
 }  // namespace
 
 Amount read_amount(std::string_view s) {
+    if (Amount a; read_plain_amount(s, &a)) return a;
     size_t i = 0, n = s.size();
     while (i < n && s[i] == ' ') ++i;
     bool neg = false;
@@ -95,12 +126,9 @@ Amount read_amount(std::string_view s) {
     return a;
 }
 
-Amount read_amount_field(std::string_view s) {
-    size_t from = 0, to = s.size();
-    while (from < to && s[from] == ' ') ++from;
-    while (to > from && s[to - 1] == ' ') --to;
-    return read_amount(s.substr(from, to - from));
-}
+// The reading skips leading blanks and ends at the first blank after them,
+// so the blanks around a field change nothing.
+Amount read_amount_field(std::string_view s) { return read_amount(s); }
 
 Money operator+(Money a, Money b) {
     int64_t c;
