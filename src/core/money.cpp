@@ -41,22 +41,43 @@ Wide divide_to_even(Wide v, Wide d) {
     return q;
 }
 
+// The two digits of 0 to 99.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* put_pair(char* p, uint64_t two_digits) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * two_digits, 2);
+    return p;
+}
+
 // The digits of |c| with two decimals and the sign, written backwards from
 // end; returns the first character.
 char* money_digits(char* end, int64_t c) {
     uint64_t u = c < 0 ? 0 - static_cast<uint64_t>(c) : static_cast<uint64_t>(c);
-    char* p = end;
-    *--p = static_cast<char>('0' + u % 10);
-    u /= 10;
-    *--p = static_cast<char>('0' + u % 10);
-    u /= 10;
+    char* p = put_pair(end, u % 100);
+    u /= 100;
     *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
+    for (; u >= 100; u /= 100) p = put_pair(p, u % 100);
+    if (u >= 10) p = put_pair(p, u);
+    else *--p = static_cast<char>('0' + u);
     if (c < 0) *--p = '-';
     return p;
+}
+
+// n bytes (at most 64) copied without a call.
+void copy_short(char* dst, const char* src, size_t n) {
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
 }
 
 // The reading of an amount of at most 15 whole and 9 decimal digits, 17 in
@@ -178,11 +199,16 @@ Text mask_text(Money m, size_t mask_width) {
 }
 
 void put_money_field(char* dst, Money m, size_t mask_width, size_t n) {
-    char buf[32];
+    // The text at the end of a row of blanks, so that a field of up to 64
+    // characters is its last n bytes.
+    char buf[64];
+    std::memset(buf, ' ', sizeof buf);
     char* end = buf + sizeof buf;
     char* p = money_digits(end, m.cents);
     if (static_cast<size_t>(end - p) > mask_width) *--p = '%';
-    put_fitted(dst, std::string_view(p, static_cast<size_t>(end - p)), n);
+    const size_t len = static_cast<size_t>(end - p);
+    if (len <= n && n <= sizeof buf) copy_short(dst, end - n, n);
+    else put_fitted(dst, std::string_view(p, len), n);
 }
 
 Text money_field(Money m, size_t mask_width, size_t n) {
