@@ -151,14 +151,9 @@ Amount read_amount(std::string_view s) {
 // so the blanks around a field change nothing.
 Amount read_amount_field(std::string_view s) { return read_amount(s); }
 
-Money operator+(Money a, Money b) {
-    int64_t c;
-    if (__builtin_add_overflow(a.cents, b.cents, &c)) return {b.cents > 0 ? kMost : kLeast};
-    return {c};
-}
 Money operator-(Money a, Money b) { return {clamp(static_cast<Wide>(a.cents) - b.cents)}; }
 
-Money to_money(Amount a) {
+Money rounded_money(Amount a) {
     if (a.scale <= 2) {
         int64_t c;
         if (__builtin_mul_overflow(a.units, kPow10[2 - a.scale], &c)) return {a.units > 0 ? kMost : kLeast};
@@ -167,7 +162,7 @@ Money to_money(Amount a) {
     return {divide_to_even64(a.units, kPow10[a.scale - 2])};
 }
 
-void add_money(Money& s, Amount x) {
+void add_rounded_money(Money& s, Amount x) {
     if (x.scale <= 2) {
         s = s + to_money(x);
         return;
