@@ -1,6 +1,7 @@
 // Reading amounts exactly, sums in cents and the money mask texts.
 #include "core/money.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -94,14 +95,15 @@ bool read_plain_amount(std::string_view s, Amount* a) {
     int64_t u = 0;
     const char* from = p;
     // Each loop stops one digit beyond its limit, before u could overflow.
-    while (p < e && static_cast<unsigned>(*p - '0') < 10 && p - from <= kAmountWholeDigits)
-        u = u * 10 + (*p++ - '0');
+    const char* stop = e - p > kAmountWholeDigits + 1 ? p + kAmountWholeDigits + 1 : e;
+    while (p < stop && static_cast<unsigned>(*p - '0') < 10) u = u * 10 + (*p++ - '0');
     const std::ptrdiff_t whole = p - from;
     std::ptrdiff_t decimals = 0;
     if (whole <= kAmountWholeDigits && p < e && *p == '.') {
         from = ++p;
-        while (p < e && static_cast<unsigned>(*p - '0') < 10 && p - from <= kAmountScale && whole + (p - from) <= 17)
-            u = u * 10 + (*p++ - '0');
+        const std::ptrdiff_t most = std::min<std::ptrdiff_t>(kAmountScale, 17 - whole) + 1;
+        stop = e - p > most ? p + most : e;
+        while (p < stop && static_cast<unsigned>(*p - '0') < 10) u = u * 10 + (*p++ - '0');
         decimals = p - from;
     }
     if (whole > kAmountWholeDigits || decimals > kAmountScale || whole + decimals > 17) return false;
