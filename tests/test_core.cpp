@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "core/constants.h"
@@ -79,6 +80,11 @@ TEST(Money, AmountsAreReadDigitForDigit) {
         {"9999999999", 999999999900},  // beyond single precision, still exact
         {"0.125", 12}, {"0.135", 14}, {"-0.125", -12}, {"1.0051", 101},  // more decimals: to even
         {"000000012.5", 1250},
+        // Around the limits of the digits kept: 15 whole, 9 decimals, 18 in all.
+        {"123456789012345", 12345678901234500}, {"1234567890123456", 99999999999999900},
+        {"0.123456789", 12}, {"-0.1250000001", -12}, {"123456789.125", 12345678912},
+        {"12345678.123456789", 1234567812}, {"123456789.123456789", 12345678912},
+        {"000000000000000000012.34", 1234}, {"   +42.", 4200}, {"7.5e3", 750}, {"          ", 0},
     };
     for (auto& c : cases) EXPECT_EQ(to_money(read_amount(c.text)), cents(c.cents)) << c.text;
     EXPECT_EQ(to_money(read_amount_field("   3.10   ")), cents(310));
@@ -103,6 +109,21 @@ TEST(Money, SumsStayExactToTheCentAtAnySize) {
         for (const char* a : c.add) add_money(s, read_amount(a));
         EXPECT_EQ(trim_left(mask_text(s, 10)), c.text) << c.start;
     }
+    // A sum stops at the largest value either way, whether the amount has
+    // cents or more decimals, and comes back from it exactly.
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max(), kLeast = std::numeric_limits<int64_t>::min();
+    struct Edge { int64_t start; const char* add; int64_t sum; } edges[] = {
+        {kMost - 1, "0.05", kMost}, {kMost - 1, "0.006", kMost}, {kLeast + 1, "-0.05", kLeast},
+        {kLeast + 1, "-0.0051", kLeast}, {kMost, "-0.01", kMost - 1}, {kMost, "-0.015", kMost - 1},
+        {kLeast, "0.01", kLeast + 1}, {-1, "0.015", 0}, {-2, "-0.005", -2}, {-3, "0.005", -2},
+    };
+    for (const Edge& e : edges) {
+        Money s = cents(e.start);
+        add_money(s, read_amount(e.add));
+        EXPECT_EQ(s, cents(e.sum)) << e.start << " + " << e.add;
+    }
+    EXPECT_EQ(cents(kMost) + cents(1), cents(kMost));
+    EXPECT_EQ(cents(kLeast) - cents(1), cents(kLeast));
     // 118 000 orders of 34.13 add up to 4 027 340.00 exactly.
     Money year;
     for (int i = 0; i < 118000; ++i) add_money(year, read_amount("34.13"));

@@ -1,6 +1,8 @@
 // Reading amounts exactly, sums in cents and the money mask texts.
 #include "core/money.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -18,6 +20,18 @@ constexpr int64_t pow10(int k) {
     return p;
 }
 
+// The powers of ten an amount's scale needs, looked up instead of counted.
+constexpr int64_t kPow10[kAmountScale + 1] = {pow10(0), pow10(1), pow10(2), pow10(3), pow10(4),
+                                              pow10(5), pow10(6), pow10(7), pow10(8), pow10(9)};
+
+// divide_to_even where v fits 64 bits, as almost every sum does (d > 0).
+int64_t divide_to_even64(int64_t v, int64_t d) {
+    int64_t q = v / d, r = v % d;
+    int64_t twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && (q & 1))) q += v < 0 ? -1 : 1;
+    return q;
+}
+
 int64_t clamp(Wide v) { return v > kMost ? kMost : v < kLeast ? kLeast : static_cast<int64_t>(v); }
 
 // v / d rounded to the nearest whole number, a tie to the even one (d > 0).
@@ -28,27 +42,79 @@ Wide divide_to_even(Wide v, Wide d) {
     return q;
 }
 
+// The two digits of 0 to 99.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* put_pair(char* p, uint64_t two_digits) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * two_digits, 2);
+    return p;
+}
+
 // The digits of |c| with two decimals and the sign, written backwards from
 // end; returns the first character.
 char* money_digits(char* end, int64_t c) {
     uint64_t u = c < 0 ? 0 - static_cast<uint64_t>(c) : static_cast<uint64_t>(c);
-    char* p = end;
-    *--p = static_cast<char>('0' + u % 10);
-    u /= 10;
-    *--p = static_cast<char>('0' + u % 10);
-    u /= 10;
+    char* p = put_pair(end, u % 100);
+    u /= 100;
     *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
+    for (; u >= 100; u /= 100) p = put_pair(p, u % 100);
+    if (u >= 10) p = put_pair(p, u);
+    else *--p = static_cast<char>('0' + u);
     if (c < 0) *--p = '-';
     return p;
+}
+
+// n bytes (at most 64) copied without a call.
+void copy_short(char* dst, const char* src, size_t n) {
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
+// The reading of an amount of at most 15 whole and 9 decimal digits, 17 in
+// all, as nearly every field holds: every digit is kept. False for any
+// other text, which the general reading below then takes.
+bool read_plain_amount(std::string_view s, Amount* a) {
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    uint64_t eight;
+    while (e - p >= 8 && (std::memcpy(&eight, p, 8), eight == 0x2020202020202020ull)) p += 8;
+    while (p < e && *p == ' ') ++p;
+    bool neg = false;
+    if (p < e && (*p == '+' || *p == '-')) neg = *p++ == '-';
+    int64_t u = 0;
+    const char* from = p;
+    // Each loop stops one digit beyond its limit, before u could overflow.
+    const char* stop = e - p > kAmountWholeDigits + 1 ? p + kAmountWholeDigits + 1 : e;
+    while (p < stop && static_cast<unsigned>(*p - '0') < 10) u = u * 10 + (*p++ - '0');
+    const std::ptrdiff_t whole = p - from;
+    std::ptrdiff_t decimals = 0;
+    if (whole <= kAmountWholeDigits && p < e && *p == '.') {
+        from = ++p;
+        const std::ptrdiff_t most = std::min<std::ptrdiff_t>(kAmountScale, 17 - whole) + 1;
+        stop = e - p > most ? p + most : e;
+        while (p < stop && static_cast<unsigned>(*p - '0') < 10) u = u * 10 + (*p++ - '0');
+        decimals = p - from;
+    }
+    if (whole > kAmountWholeDigits || decimals > kAmountScale || whole + decimals > 17) return false;
+    *a = whole + decimals == 0 ? Amount{} : Amount{neg ? -u : u, static_cast<int>(decimals)};
+    return true;
 }
 
 }  // namespace
 
 Amount read_amount(std::string_view s) {
+    if (Amount a; read_plain_amount(s, &a)) return a;
     size_t i = 0, n = s.size();
     while (i < n && s[i] == ' ') ++i;
     bool neg = false;
@@ -83,27 +149,31 @@ Amount read_amount(std::string_view s) {
     return a;
 }
 
-Amount read_amount_field(std::string_view s) {
-    size_t from = 0, to = s.size();
-    while (from < to && s[from] == ' ') ++from;
-    while (to > from && s[to - 1] == ' ') --to;
-    return read_amount(s.substr(from, to - from));
-}
+// The reading skips leading blanks and ends at the first blank after them,
+// so the blanks around a field change nothing.
+Amount read_amount_field(std::string_view s) { return read_amount(s); }
 
-Money operator+(Money a, Money b) { return {clamp(static_cast<Wide>(a.cents) + b.cents)}; }
 Money operator-(Money a, Money b) { return {clamp(static_cast<Wide>(a.cents) - b.cents)}; }
 
-Money to_money(Amount a) {
-    if (a.scale <= 2) return {clamp(static_cast<Wide>(a.units) * pow10(2 - a.scale))};
-    return {clamp(divide_to_even(a.units, pow10(a.scale - 2)))};
+Money rounded_money(Amount a) {
+    if (a.scale <= 2) {
+        int64_t c;
+        if (__builtin_mul_overflow(a.units, kPow10[2 - a.scale], &c)) return {a.units > 0 ? kMost : kLeast};
+        return {c};
+    }
+    return {divide_to_even64(a.units, kPow10[a.scale - 2])};
 }
 
-void add_money(Money& s, Amount x) {
+void add_rounded_money(Money& s, Amount x) {
     if (x.scale <= 2) {
         s = s + to_money(x);
         return;
     }
-    int64_t d = pow10(x.scale - 2);
+    int64_t d = kPow10[x.scale - 2], v;
+    if (!__builtin_mul_overflow(s.cents, d, &v) && !__builtin_add_overflow(v, x.units, &v)) {
+        s.cents = divide_to_even64(v, d);
+        return;
+    }
     s.cents = clamp(divide_to_even(static_cast<Wide>(s.cents) * d + x.units, d));
 }
 
@@ -126,11 +196,16 @@ Text mask_text(Money m, size_t mask_width) {
 }
 
 void put_money_field(char* dst, Money m, size_t mask_width, size_t n) {
-    char buf[32];
+    // The text at the end of a row of blanks, so that a field of up to 64
+    // characters is its last n bytes.
+    char buf[64];
+    std::memset(buf, ' ', sizeof buf);
     char* end = buf + sizeof buf;
     char* p = money_digits(end, m.cents);
     if (static_cast<size_t>(end - p) > mask_width) *--p = '%';
-    put_fitted(dst, std::string_view(p, static_cast<size_t>(end - p)), n);
+    const size_t len = static_cast<size_t>(end - p);
+    if (len <= n && n <= sizeof buf) copy_short(dst, end - n, n);
+    else put_fitted(dst, std::string_view(p, len), n);
 }
 
 Text money_field(Money m, size_t mask_width, size_t n) {

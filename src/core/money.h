@@ -30,14 +30,25 @@ struct Money {
     int64_t cents = 0;
     friend bool operator==(Money, Money) = default;
 };
-Money operator+(Money a, Money b);
+inline Money operator+(Money a, Money b) {
+    int64_t c;
+    if (__builtin_add_overflow(a.cents, b.cents, &c)) return {b.cents > 0 ? INT64_MAX : INT64_MIN};
+    return {c};
+}
 Money operator-(Money a, Money b);
 inline Money cents(int64_t c) { return Money{c}; }
 
+// The amounts of other than two decimals.
+Money rounded_money(Amount a);
+void add_rounded_money(Money& s, Amount x);
+
 // The amount rounded to cents, half to even.
-Money to_money(Amount a);
+inline Money to_money(Amount a) { return a.scale == 2 ? Money{a.units} : rounded_money(a); }
 // A money sum: s + x rounded to cents, half to even, exactly.
-void add_money(Money& s, Amount x);
+inline void add_money(Money& s, Amount x) {
+    if (x.scale == 2) s = s + Money{x.units};
+    else add_rounded_money(s, x);
+}
 
 // A sum that is not rounded (the card sales): amounts added exactly.
 class ExactSum {

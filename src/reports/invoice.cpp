@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/constants.h"
@@ -166,28 +167,34 @@ size_t page_marker(char* buf, int n, bool last) {
     return len;
 }
 
-// The totals of the last page, the change or amount due and the page count.
-void put_totals(const FixedLines& foot, const OrderRecord& o) {
-    // Each label and its field: one overlay write of the two joined.
-    const struct {
-        int line;
-        size_t col;
-        std::string_view label;
-        std::string_view value;
-    } totals[] = {
-        {32, 51, "SubTotal ", o.field(field::subtotal)},
-        {33, 51, "Discount -", o.field(field::discount)},
-        {34, 50, "Sales Tax  ", o.field(field::sales_tax)},
-        {35, 51, "Shipping  ", o.field(field::shipping)},
-        {36, 60, "----------", {}},
-        {37, 51, "** TOTAL ", o.field(field::total)},
-        {32, 9, "ITEM COUNT:    ", o.field(field::item_count)},
-        {34, 10, "CASH PAID: ", o.field(field::cash_paid)},
+// The labels of the totals: line, column and text, each followed at once by
+// its field. No label meets another label, a field or the page marker, so
+// the labels may be placed before the fields or on a foot of their own.
+struct TotalLabel {
+    int line;
+    size_t col;
+    std::string_view text;
+};
+constexpr TotalLabel kTotalLabels[] = {
+    {32, 51, "SubTotal "}, {33, 51, "Discount -"}, {34, 50, "Sales Tax  "}, {35, 51, "Shipping  "},
+    {36, 60, "----------"}, {37, 51, "** TOTAL "}, {32, 9, "ITEM COUNT:    "}, {34, 10, "CASH PAID: "},
+};
+
+void put_total_labels(const FixedLines& foot) {
+    for (const TotalLabel& l : kTotalLabels) foot.put(l.line, l.col, l.text);
+}
+
+// The totals of the last page and the change or amount due, on a foot that
+// holds the labels already when labelled.
+void put_totals(const FixedLines& foot, const OrderRecord& o, bool labelled) {
+    if (!labelled) put_total_labels(foot);
+    const std::string_view values[] = {
+        o.field(field::subtotal), o.field(field::discount), o.field(field::sales_tax),
+        o.field(field::shipping), {}, o.field(field::total), o.field(field::item_count), o.field(field::cash_paid),
     };
-    for (const auto& t : totals) {
-        foot.put(t.line, t.col, t.label);
-        foot.put(t.line, t.col + t.label.size(), t.value);
-    }
+    static_assert(std::size(values) == std::size(kTotalLabels));
+    for (size_t k = 0; k < std::size(values); ++k)
+        foot.put(kTotalLabels[k].line, kTotalLabels[k].col + kTotalLabels[k].text.size(), values[k]);
     foot.put(35, 13, o.change.units < 0 ? "   DUE: " : "CHANGE: ");
     foot.put(35, 21, pad(o.change_amount, 9));
 }
@@ -227,6 +234,8 @@ void InvoicePage::build_seller_part(const SellerHeader& h) {
     }
     head.put(9, 5, "* SHIP TO:");
     head.put(9, 51, "* BILL TO:");
+    totals_foot_ = blank_foot_;
+    put_total_labels(FixedLines{totals_foot_.data(), kLastItemLine + 1});
     auto fields = seller_fields(h);
     for (size_t i = 0; i < fields.size(); ++i) seller_fields_[i] = *fields[i];
     ready_ = true;
@@ -264,19 +273,19 @@ void InvoicePage::append_order(Text& out, Text* copy, const OrderRecord& o, cons
         char block[kItemsMax];
         bool shown = false;
         out.append(block, build_item_lines(block, o, p, &shown));
+        // The page that shows entry 100 is the last, whatever follows it.
+        bool last = p + 1 >= kMaxItems / 10 || !(o.mark(std::min(10 * (p + 1) + 1, kMaxItems)) & kEntryUsed);
         size_t from = p == 0 ? std::string::npos : foot_at;
         foot_at = out.size();
         if (from == std::string::npos)
-            out.append(blank_foot_.data(), kFootBytes);
+            out.append(last ? totals_foot_.data() : blank_foot_.data(), kFootBytes);
         else
             out.append(out.data() + from, kFootBytes);
         const FixedLines foot{out.data() + foot_at, kLastItemLine + 1};
         char marker[40];
         if (shown) foot.put(37, 15, {marker, page_marker(marker, p + 1, false)});
-        // The page that shows entry 100 is the last, whatever follows it.
-        bool last = p + 1 >= kMaxItems / 10 || !(o.mark(std::min(10 * (p + 1) + 1, kMaxItems)) & kEntryUsed);
         if (last) {
-            put_totals(foot, o);
+            put_totals(foot, o, p == 0);
             foot.put(37, 15, {marker, page_marker(marker, p + 1, true)});
         }
         if (copy) copy->append(out.data() + page_at, out.size() - page_at);

@@ -44,6 +44,7 @@ private:
     std::array<char, kHeadBytes> seller_head_;  // the seller's texts and the fixed ones
     std::array<char, kHeadBytes> dated_head_;   // and the order date
     std::array<char, kFootBytes> blank_foot_;
+    std::array<char, kFootBytes> totals_foot_;  // and the labels of the totals
     std::array<Text, 10> seller_fields_;
     uint64_t header_serial_ = 0;
     int64_t date_ = -1;

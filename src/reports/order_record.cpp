@@ -1,6 +1,7 @@
 // Entry tests and the day file path.
 #include "reports/order_record.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -26,6 +27,14 @@ int marker_position(std::string_view entry, std::string_view markers) {
     return 0;
 }
 
+// The characters a marker pair of either kind begins with.
+constexpr std::array<bool, 256> kMarkerStarts = [] {
+    std::array<bool, 256> starts{};
+    for (std::string_view markers : {kStatsCommentMarkers, kPickCommentMarkers})
+        for (char c : markers) starts[static_cast<unsigned char>(c)] = true;
+    return starts;
+}();
+
 }  // namespace
 
 void OrderRecord::read_values() {
@@ -36,7 +45,10 @@ void OrderRecord::read_values() {
         const Text& e = items[i];
         uint8_t m = 0;
         if (entry_used(e)) {
-            int stats = marker_position(e, kStatsCommentMarkers), pick = marker_position(e, kPickCommentMarkers);
+            // A used entry is never empty; most begin with no marker's character.
+            const bool marked = kMarkerStarts[static_cast<unsigned char>(e[0])];
+            int stats = marked ? marker_position(e, kStatsCommentMarkers) : 0;
+            int pick = marked ? marker_position(e, kPickCommentMarkers) : 0;
             m = kEntryUsed;
             if (stats >= 1) m |= kStatsComment;
             if (stats >= 2) m |= kInvoiceComment;

@@ -122,7 +122,7 @@ void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
         std::memcpy(line + 54, "  ", 2);
         put_money_field(line + 56, sum.amount, 10, 10);
         std::memcpy(line + 66, "\r\n", 2);
-        table.put(i, line, sum);
+        table.put(i, line, sum, hashes[k]);
         added = added || i < 0;
     }
 }

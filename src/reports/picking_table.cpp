@@ -117,9 +117,10 @@ int64_t PickingTable::find(const RunGuard& g, uint32_t h, std::string_view code,
     size_t mask = slots_.size() - 1;
     for (size_t s = h & mask; slots_[s]; s = (s + 1) & mask) {
         if (static_cast<uint32_t>(slots_[s] >> 32) != h) continue;
-        uint64_t i = (slots_[s] & 0xFFFFFFFFu) - 1;
-        Page* pg = page(g, i / kPageLines);
-        if (!pg) return -2;
+        uint64_t i = (slots_[s] & 0xFFFFFFFFu) - 1, p = i / kPageLines;
+        Page* pg = p < pages_.size() ? pages_[p].get() : nullptr;
+        if (pg) pg->last_use = tick_;  // in memory, as page() finds it
+        else if (!(pg = page(g, p))) return -2;
         const char* l = pg->bytes.data() + (i % kPageLines) * kLineBytes;
         if (std::memcmp(l + kCodeCol, code.data(), 12) == 0 &&
             std::memcmp(l + kPriceCol, price.data(), 8) == 0)
@@ -150,7 +151,7 @@ PickingTable::Figures PickingTable::figures(uint64_t i) const {
     return figures_[i];
 }
 
-void PickingTable::put(int64_t i, const char* bytes, Figures figures) {
+void PickingTable::put(int64_t i, const char* bytes, Figures figures, uint32_t hash) {
     if (i >= 0) {
         uint64_t line = static_cast<uint64_t>(i);
         Page* pg = pages_[line / kPageLines].get();
@@ -179,7 +180,7 @@ void PickingTable::put(int64_t i, const char* bytes, Figures figures) {
     figures_[n] = figures;
     mark_dirty(pg);
     pg->last_use = tick_;
-    insert_slot(line_hash(bytes), n);
+    insert_slot(hash, n);
 }
 
 void PickingTable::rollback() {

@@ -57,8 +57,9 @@ public:
     // The 68 bytes of line i (found before, so its page is in memory) and its figures.
     const char* line(uint64_t i) const;
     Figures figures(uint64_t i) const;
-    // Rewrites line i in place, or appends a line when i is -1, with its figures.
-    void put(int64_t i, const char* bytes, Figures figures);
+    // Rewrites line i in place, or appends a line when i is -1, with its
+    // figures; hash is key_hash of the line's key.
+    void put(int64_t i, const char* bytes, Figures figures, uint32_t hash);
 
     // Order boundaries: commit keeps the order's changes, rollback forgets them.
     void commit();
