@@ -8,6 +8,7 @@ WERROR ?= OFF
 # The sanitizer and fuzz builds use clang, each in a folder of its own.
 CLANG ?= clang++
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 # How long make fuzz runs each target.
 FUZZ_SECONDS ?= 60
@@ -41,12 +42,18 @@ bench: build
 	$(BUILD)/bench/qvxbench
 
 # The whole suite, end-to-end tests included, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report fails it.
+# UndefinedBehaviorSanitizer, then again with ThreadSanitizer, which also
+# runs START on a generated data set; any report fails it.
 sanitize:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANG) \
 	    -DQVX_SANITIZE=ON -DQVX_WERROR=$(WERROR) >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	bash tests/sanitized.sh $(SANITIZE_BUILD) ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANG) \
+	    -DQVX_TSAN=ON -DQVX_WERROR=$(WERROR) >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	bash tests/sanitized.sh $(TSAN_BUILD) ctest --output-on-failure -j $(JOBS)
+	bash tests/sanitized.sh $(TSAN_BUILD) bash $(abspath tests/tsan_run.sh) $(abspath $(TSAN_BUILD))
 
 # Each fuzz target for FUZZ_SECONDS on its corpus; findings go to $(FUZZ_BUILD)/fuzz-findings/.
 fuzz:
@@ -60,4 +67,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

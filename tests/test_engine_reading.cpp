@@ -128,11 +128,15 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
         {"pair across blocks", filler + Text(70, 'y') + "\r\nNEXT\r\n", {"", Text(70, 'y'), "NEXT"}},
         {"lone CR at a block's end", filler + Text(70, 'y') + "\rQ\r\nNEXT\r\n", {"", Text(70, 'y') + "\rQ", "NEXT"}},
     };
-    for (auto& c : cases) {
+    // Read in blocks from the file, and from the whole file read ahead.
+    for (auto& c : cases) for (bool whole : {false, true}) {
         RunFixture f;
         f.fp.dir.write("DAY", c.bytes);
         DayReader day;
-        ASSERT_EQ(day.open(f.app.console.platform.fs, "DAY"), kOk);
+        if (whole)
+            day.adopt(std::vector<char>(c.bytes.begin(), c.bytes.end()));
+        else
+            ASSERT_EQ(day.open(f.app.console.platform.fs, "DAY"), kOk);
         std::vector<Text> got;
         std::string_view line;
         while (day.read_line(&line) == kOk) {
@@ -140,7 +144,7 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
             Text t = line.size() > 200 ? Text() : Text(line);
             got.push_back(t + (day.line_cut() ? "|" : ""));
         }
-        EXPECT_EQ(got, c.lines) << c.what;
+        EXPECT_EQ(got, c.lines) << c.what << (whole ? " (whole)" : "");
     }
 }
 

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include <csignal>
 
 #include "core/constants.h"
+#include "engine/day_ahead.h"
 #include "engine/start_run.h"
 #include "screen/file_picker.h"
 #include "test_engine_support.h"
@@ -60,15 +62,16 @@ TEST(StartRun, EveryCalendarDayOfTheRangeWithThirtyOneDayMonths) {
     };
     const char* all[] = {"129", "130", "131", "201", "202", "203", "226", "227", "228", "229", "230",
                          "231", "301", "302", "C31"};
-    for (auto& c : cases) {
+    for (auto& c : cases) for (bool ahead : {false, true}) {
         RunFixture f;
+        f.fp.fs.with_twin = ahead;  // the day files read ahead on a thread, or each at its turn
         f.select({kLabelsReport});
         f.app.settings.starting_date = c.from;
         f.app.settings.ending_date = c.to;
         for (const char* d : all) day_with_order(f, std::string("1995/ACME.") + d, d);
         run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
         std::vector<Text> expected(c.visited.begin(), c.visited.end());
-        EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), expected) << c.from << " " << c.to;
+        EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), expected) << c.from << " " << c.to << " " << ahead;
     }
 }
 
@@ -177,8 +180,9 @@ TEST(StartRun, SingleSellerClearsOldReportsAtTheSellerStartInItsOwnDirectory) {
 TEST(StartRun, AKeyPausesBetweenDaysAndQuitStillClosesTheSeller) {
     struct Case { const char* answer; size_t days_read; size_t sellers; } cases[] = {
         {"c", 3, 2}, {"\r", 3, 2}, {"q", 1, 1}, {"\t", 1, 1}};
-    for (auto& c : cases) {
+    for (auto& c : cases) for (bool ahead : {false, true}) {
         RunFixture f;
+        f.fp.fs.with_twin = ahead;
         f.select({kLabelsReport, kPickingReport});
         f.all_sellers({"ACME.SLR", "BAYSIDE.SLR"});
         f.app.settings.ending_date = "10-05-1994";
@@ -366,7 +370,9 @@ TEST(StartRun, AnAllSellersRunEndsAtTheLastSellerOfAFullPage) {
 }
 
 TEST(StartRun, DayFilesThatAreNoRegularFilesAreSkippedSilently) {
+    for (bool ahead : {false, true}) {
     RunFixture f;
+    f.fp.fs.with_twin = ahead;
     f.select({kLabelsReport});
     f.app.settings.ending_date = "10-08-1994";
     const std::string d = f.fp.dir.path() + "/1994/";
@@ -376,9 +382,62 @@ TEST(StartRun, DayFilesThatAreNoRegularFilesAreSkippedSilently) {
     std::filesystem::create_symlink("ACME.A03", d + "ACME.A06");
     day_with_order(f, "1994/ACME.A07", "SEVENTH");
     run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
-    EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), std::vector<Text>{"SEVENTH"});
+    EXPECT_EQ(label_names(f.file("OUTPUT.DIR/ACME.LBL")), std::vector<Text>{"SEVENTH"}) << ahead;
     EXPECT_EQ(f.app.console.errors.state, 0);
     EXPECT_EQ(row_text(f.app.console.screen, 24).find("Error"), Text::npos);
+    }
+}
+
+TEST(StartRun, DayFilesReadAheadGiveTheReportsOfDayFilesReadAtTheirTurn) {
+    // Days read whole ahead of the run, one too large to be held (read at
+    // its turn), a missing day and a day file cut inside its last line,
+    // whose failure is told as ever when its turn comes.
+    auto run = [](bool ahead) {
+        RunFixture f;
+        f.fp.fs.with_twin = ahead;
+        f.select({kLabelsReport, kOrdersReport, kPickingReport});
+        f.app.settings.ending_date = "10-09-1994";
+        day_with_order(f, "1994/ACME.A03", "THIRD");
+        std::vector<TestOrder> many;
+        for (int n = 0; many.size() * 400 < DayAhead::kMaxFile + 4096; ++n)
+            many.push_back(TestOrder("4A3" + std::to_string(1000000 + n)).item("W1", "W", "1", "1.00", "1.00"));
+        f.fp.dir.write("1994/ACME.A04", day_file(many));
+        EXPECT_GT(f.file("1994/ACME.A04").size(), DayAhead::kMaxFile);
+        Text cut = day_file({TestOrder("4A30000007").item("W1", "W", "1", "1.00", "1.00")});
+        f.fp.dir.write("1994/ACME.A07", cut.substr(0, cut.size() - 30));
+        day_with_order(f, "1994/ACME.A08", "EIGHTH");
+        f.fp.keyboard.on_idle = [&] { f.fp.keyboard.type("\t"); };  // the cut day is given up
+        run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
+        return std::tuple{f.file("OUTPUT.DIR/ACME.LBL"), f.file("OUTPUT.DIR/ACME.ORD"),
+                          f.file("OUTPUT.DIR/ACME.PIK"), f.fp.sound.alerts};
+    };
+    const auto at_turn = run(false);
+    EXPECT_EQ(std::get<3>(at_turn), 1);  // the cut day, once
+    EXPECT_GT(label_names(std::get<0>(at_turn)).size(), 2u);
+    EXPECT_TRUE(run(true) == at_turn);
+}
+
+TEST(DayAhead, ThePathsComeInTheirOrderAndAnotherPathStopsTheReading) {
+    FakePlatform fp;
+    fp.dir.write("A", "first");
+    fp.dir.write("C", "");
+    ASSERT_EQ(::mkfifo((fp.dir.path() + "/D").c_str(), 0644), 0);
+    fp.dir.write("E", "fifth");
+    const std::vector<std::string> paths = {"A", "B", "C", "D", "E", "F"};
+    DayAhead ahead;
+    size_t i = 0;
+    ahead.start(fp.fs.host().twin(), [&](std::string* p) { return i < paths.size() && (*p = paths[i++], true); });
+    std::vector<char> bytes;
+    using G = DayAhead::Got;
+    EXPECT_EQ(ahead.take("A", &bytes), G::Whole);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first");
+    EXPECT_EQ(ahead.take("B", &bytes), G::OpenFailed);  // missing
+    EXPECT_EQ(ahead.take("C", &bytes), G::Whole);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ahead.take("D", &bytes), G::OpenFailed);  // no regular file: never waited on
+    EXPECT_EQ(ahead.take("F", &bytes), G::Unread);     // not the next one: the reading stops
+    EXPECT_FALSE(ahead.running());
+    EXPECT_EQ(ahead.take("E", &bytes), G::Unread);
 }
 
 TEST(StartRun, ReportsAreNeverWrittenThroughALinkAndInputsKeepTheirBytes) {

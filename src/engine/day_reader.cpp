@@ -47,12 +47,25 @@ int DayReader::open(FileSystem& fs, std::string_view path) {
     return kOk;
 }
 
-void DayReader::close() {
+void DayReader::adopt(std::vector<char>&& whole) {
+    close();
+    buf_.swap(whole);
+    whole_ = true;
+    buf_start_ = 0;
+    buf_len_ = length_ = buf_.size();
+    have_length_ = true;
+}
+
+std::vector<char> DayReader::close() {
     if (file_) file_->close();
     file_.reset();
+    std::vector<char> given;
+    if (whole_) given.swap(buf_);  // the next file read gets a block of its own
+    whole_ = false;
     buf_len_ = 0;
     have_length_ = have_scan_ = have_last_ = line_cut_ = false;
     pos_ = 0;
+    return given;
 }
 
 int DayReader::length(uint64_t* len) {
@@ -72,6 +85,7 @@ int DayReader::seek(uint64_t offset) {
 }
 
 int DayReader::load(uint64_t offset) {
+    if (whole_) return kOk;  // every byte is in the block already
     if (buf_.empty()) buf_.resize(kBlockBytes);
     buf_len_ = 0;
     have_last_ = false;

@@ -19,8 +19,12 @@ public:
 
     // Opens path read-only; the previous file is closed first.
     int open(FileSystem& fs, std::string_view path);
-    void close();
-    bool is_open() const { return file_ && file_->is_open(); }
+    // Serves the whole file read already, its bytes taken over; the previous
+    // file is closed first. Every read then succeeds.
+    void adopt(std::vector<char>&& whole);
+    // Closes the file; the bytes of an adopted one are handed back.
+    std::vector<char> close();
+    bool is_open() const { return whole_ || (file_ && file_->is_open()); }
 
     int length(uint64_t* len);
     int seek(uint64_t offset);
@@ -57,6 +61,7 @@ private:
     uint64_t last_from_ = 0, last_end_ = 0, last_term_ = 0;
     bool have_last_ = false;
     bool line_cut_ = false;
+    bool whole_ = false;  // buf_ holds the whole file (adopted)
 };
 
 }  // namespace qvx

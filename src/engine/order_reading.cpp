@@ -57,11 +57,21 @@ int read_whole_line(DayReader& day, std::string_view* line) {
 
 bool open_day_file(Console& con, Settings& s, RunState& run) {
     DayReader& day = run.day_file;
-    day.close();
+    std::vector<char> bytes = day.close();
     // A seller name that could lead out of the data directory, or that DOS
     // could not hold, has no day files.
     if (!is_seller_file_name(s.current_seller_file)) return false;
-    if (day.open(con.platform.fs, run.day_line.path)) return false;
+    switch (run.ahead.take(run.day_line.path, &bytes)) {
+    case DayAhead::Got::Whole:
+        day.adopt(std::move(bytes));
+        break;
+    case DayAhead::Got::OpenFailed:
+        return false;
+    case DayAhead::Got::Unread:
+        run.ahead.give_back(std::move(bytes));
+        if (day.open(con.platform.fs, run.day_line.path)) return false;
+        break;
+    }
     if (read_day_header(con, s, run)) {
         day.close();
         return false;

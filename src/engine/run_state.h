@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "engine/day_ahead.h"
 #include "engine/day_reader.h"
 #include "reports/invoice.h"
 #include "reports/order_record.h"
@@ -31,6 +32,7 @@ struct RunState {
     StatusPanel status;  // the figures the STATUS panel is due to show
 
     DayReader day_file;
+    DayAhead ahead;  // the coming day files, read beside the run
     ReportFiles files;
     // Buffers of the per-order report files (-1: not prepared).
     int labels_out = -1, orders_out = -1, combined_out = -1, customer_out = -1;

@@ -102,6 +102,54 @@ bool pause_asked_to_quit(Run& r) {
     return answer == "Q" || r.con.keys.last_key == "\t";
 }
 
+// Every month has 31 days; the days that do not exist have no day file.
+void next_day(int& month, int& day, int& year) {
+    if (++day > 31) {
+        day = 1;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+}
+
+// The seller's day files from the run's day on, read ahead in the order
+// the day loop takes them, when the file system has a twin for it.
+void start_reading_ahead(Run& r) {
+    RunState& run = r.run;
+    if (!is_seller_file_name(r.settings.current_seller_file)) return;
+    // One twin for the whole run: the directories it has read stay known.
+    std::unique_ptr<FileSystem> fs;
+    if (!run.ahead.has_file_system() && !(fs = r.con.platform.fs.twin())) return;
+    auto walk = [seller = Text(r.settings.current_seller_file), month = run.month, day = run.day,
+                 year = run.year, end_key = run.end_key, first = true](std::string* path) mutable {
+        if (!first) next_day(month, day, year);
+        first = false;
+        if (date_key(year, month, day) > end_key) return false;
+        day_file_path(path, seller, month, day, year);
+        return true;
+    };
+    run.ahead.start(std::move(fs), std::move(walk));
+}
+
+void walk_days(Run& r) {
+    Settings& s = r.settings;
+    RunState& run = r.run;
+    for (;;) {
+        day_file_path(&run.day_line.path, s.current_seller_file, run.month, run.day, run.year);
+        show_day_line(r.con, run.day_line);
+        if (open_day_file(r.con, r.settings, r.run)) read_orders(r.con, r.settings, r.run);
+        run.ahead.give_back(run.day_file.close());
+        run.files.write_out_when_due(r.guard());
+        next_day(run.month, run.day, run.year);
+        if (date_key(run.year, run.month, run.day) > run.end_key) return;
+        if (pause_asked_to_quit(r)) {
+            run.quit = true;
+            return;
+        }
+    }
+}
+
 void day_loop(Run& r) {
     Settings& s = r.settings;
     RunState& run = r.run;
@@ -110,26 +158,9 @@ void day_loop(Run& r) {
     run.day = date_part(s.starting_date, 4, 2);
     run.year = date_part(s.starting_date, 7, 4);
     clear_prompt_line(r.con);
-    for (;;) {
-        day_file_path(&run.day_line.path, s.current_seller_file, run.month, run.day, run.year);
-        show_day_line(r.con, run.day_line);
-        if (open_day_file(r.con, r.settings, r.run)) read_orders(r.con, r.settings, r.run);
-        run.day_file.close();
-        run.files.write_out_when_due(r.guard());
-        // Every month has 31 days; the days that do not exist have no day file.
-        if (++run.day > 31) {
-            run.day = 1;
-            if (++run.month > 12) {
-                run.month = 1;
-                ++run.year;
-            }
-        }
-        if (date_key(run.year, run.month, run.day) > run.end_key) return;
-        if (pause_asked_to_quit(r)) {
-            run.quit = true;
-            return;
-        }
-    }
+    start_reading_ahead(r);
+    walk_days(r);
+    run.ahead.stop();
 }
 
 void run_seller(Run& r) {
@@ -175,6 +206,7 @@ void prepare_run(Run& r) {
     run.status.pending = false;
     run.day_line.shown = false;
     run.files.reset();
+    run.ahead.finish();  // the day files are read ahead through a twin of this run's own
     run.labels_out = run.orders_out = run.combined_out = run.customer_out = -1;
     if (begins_with_star(s.seller_spec) && !is_blank(list_seller(r, 2))) take_seller(r, 2);
     if (s.selected(kStatusReport)) {
@@ -196,6 +228,7 @@ void end_run(Run& r) {
     print_at(r.con, 6, 17, r.con.highlight, pad(s.output_dir, 12));
     r.run.files.write_out(r.guard());
     r.run.files.reset();  // the buffers are given back
+    r.run.ahead.finish();
     r.run.day_file.close();
     r.con.platform.fs.close_all();
     r.con.errors.armed = true;
@@ -248,6 +281,7 @@ void run_start(Console& con, Settings& settings, const PickerState& picker, RunS
     } catch (...) {
         // Interrupted (a termination request): the whole orders gathered are kept.
         r.run.day_line.shown = false;
+        r.run.ahead.finish();
         r.run.files.emergency_write_out(r.con.platform.fs);
         r.run.day_file.close();
         throw;

@@ -119,6 +119,10 @@ public:
     virtual void close_all() = 0;
     // The host path a DOS path resolves to (for starting a program).
     virtual std::string host_path(std::string_view path) = 0;
+    // A second file system at the same current directory and drive root,
+    // for another thread to open and read files with on its own while this
+    // one goes on; null when there is none (then nothing is read ahead).
+    virtual std::unique_ptr<FileSystem> twin() { return nullptr; }
 };
 
 // True when name fits DOS 8.3 (1-8 characters, optional dot and 1-3 more).

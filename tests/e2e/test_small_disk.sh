@@ -62,7 +62,8 @@ prompts=0
 for i in $(seq 600); do
     row=$(qvx_row 24)
     case "$row" in *"F1=DATES  F2=SELLER"*) break ;; esac
-    if [ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ]; then
+    # The cells from the same capture as the row: the prompt may end between two.
+    if [ "${row:68:11}" = "[TAB]=Exit." ]; then
         case "$row" in
             " Waiting for Access..."* | " Function Canceled. Data Not Saved."*) ;;
             *) fail "row 24 does not say what the run waits for: $row" ;;

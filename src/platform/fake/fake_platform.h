@@ -150,6 +150,10 @@ public:
         rules_.push_back({op, error, std::move(path_part), times, after});
     }
     void clear_failures() { rules_.clear(); }
+    // A twin for reading ahead: the host's, past the failure rules and the
+    // trace (none unless a test asks, so the operations stay in one order).
+    bool with_twin = false;
+    std::unique_ptr<FileSystem> twin() override { return with_twin ? host_.twin() : nullptr; }
     int failures_hit = 0;
 
     // Every operation that met the failure rules, in order, while tracing

@@ -312,6 +312,16 @@ HostFileSystem::HostFileSystem(std::string host_dir) : open_files_(std::make_sha
 
 HostFileSystem::~HostFileSystem() { close_all(); }
 
+// Shares nothing with this one: its own name look-ups, directory handle and
+// open files.
+std::unique_ptr<FileSystem> HostFileSystem::twin() {
+    auto t = std::make_unique<HostFileSystem>(cwd_);
+    t->drive_root_ = drive_root_;
+    t->utf8_names_ = utf8_names_;
+    t->high_bytes_ = high_bytes_;
+    return t;
+}
+
 bool drive_root_from(const char* value, std::string* root, std::string* error) {
     if (value == nullptr || value[0] == '\0') {
         *root = "/";

@@ -42,6 +42,7 @@ public:
     int rename(std::string_view from, std::string_view to) override;
     void close_all() override;
     std::string host_path(std::string_view path) override { return resolve(path); }
+    std::unique_ptr<FileSystem> twin() override;
 
     // Host path of a DOS path: "\" becomes "/", each part that does not exist
     // as written is matched case-insensitively against the directory.
