@@ -68,19 +68,6 @@ char* money_digits(char* end, int64_t c) {
     return p;
 }
 
-// n bytes (at most 64) copied without a call.
-void copy_short(char* dst, const char* src, size_t n) {
-    if (n >= 16) {
-        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
-        std::memcpy(dst + n - 16, src + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + n - 8, src + n - 8, 8);
-    } else {
-        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-    }
-}
-
 // The reading of an amount of at most 15 whole and 9 decimal digits, 17 in
 // all, as nearly every field holds: every digit is kept. False for any
 // other text, which the general reading below then takes.
@@ -204,7 +191,7 @@ void put_money_field(char* dst, Money m, size_t mask_width, size_t n) {
     char* p = money_digits(end, m.cents);
     if (static_cast<size_t>(end - p) > mask_width) *--p = '%';
     const size_t len = static_cast<size_t>(end - p);
-    if (len <= n && n <= sizeof buf) copy_short(dst, end - n, n);
+    if (len <= n && n <= sizeof buf) copy_field(dst, end - n, n);
     else put_fitted(dst, std::string_view(p, len), n);
 }
 

@@ -1,6 +1,7 @@
 // Code page 437 text helpers: case maps, trimming, padding and the overlay write.
 // Every text of the program is a byte string of code page 437 characters.
 #pragma once
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,21 @@ Text mid(std::string_view s, size_t from, size_t len = std::string_view::npos);
 // Replaces every non-overlapping occurrence of what by with, scanning left to
 // right and never rescanning inserted text.
 Text replace_all(std::string_view s, std::string_view what, std::string_view with);
+
+// Copies the n bytes of a field (a few dozen) in fixed-size moves.
+inline void copy_field(char* dst, const char* src, size_t n) {
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
 
 }  // namespace qvx

@@ -11,22 +11,6 @@
 
 namespace qvx {
 
-// Copies the n bytes of a field (a few dozen) in fixed-size moves.
-inline void copy_field(char* dst, const char* src, size_t n) {
-    if (n >= 16) {
-        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
-        std::memcpy(dst + n - 16, src + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + n - 8, src + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(dst, src, 4);
-        std::memcpy(dst + n - 4, src + n - 4, 4);
-    } else {
-        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-    }
-}
-
 // Blanks are found eight characters at a time, read as one number.
 static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
 
