@@ -167,13 +167,17 @@ def quantity_text(v):
 MASK4, MASK5, MASK6, MASK7 = "####.##", "#####.##", "######.##", "#######.##"
 
 
-def format_mask(v, mask):
-    cents = round(float(v) * 100.0)
-    a = abs(cents)
-    t = ("-" if cents < 0 else "") + "%d.%02d" % (a // 100, a % 100)
+def cents_mask(c, mask):
+    """A whole number of cents in a money mask; too wide, whole with a leading "%"."""
+    a = abs(c)
+    t = ("-" if c < 0 else "") + "%d.%02d" % (a // 100, a % 100)
     if len(t) > len(mask):
         return "%" + t
     return right(t, len(mask))
+
+
+def format_mask(v, mask):
+    return cents_mask(round(float(v) * 100.0), mask)
 
 
 def fit(t, n):
@@ -235,12 +239,7 @@ def add_cents(s, x):
 
 def mask_text(v, mask):
     """The money mask of an exact amount: rounded to cents, half to even."""
-    c = int(cents(v) * 100)
-    a = abs(c)
-    t = ("-" if c < 0 else "") + "%d.%02d" % (a // 100, a % 100)
-    if len(t) > len(mask):
-        return "%" + t
-    return right(t, len(mask))
+    return cents_mask(int(cents(v) * 100), mask)
 
 
 def money_field(v, mask, n):
