@@ -35,8 +35,11 @@ int ReportFiles::create(std::string_view path, std::string_view head, bool whole
     while (i < outs_.size() && outs_[i].key != key) ++i;
     if (i == outs_.size()) {
         outs_.push_back({Text(path), key, {}, {}, 0, 0, true, false});
-        for (auto& [ext, buf] : spare_)
-            if (ext == extension(key)) outs_.back().data.swap(buf);  // grown already
+        for (Spare& sp : spare_)
+            if (sp.ext == extension(key)) {  // grown already
+                outs_.back().data.swap(sp.data);
+                outs_.back().spare.swap(sp.other);
+            }
     }
     Output& o = outs_[i];
     // A first room; the buffer doubles as a write-out gathers more and is
@@ -263,15 +266,18 @@ void ReportFiles::end_seller(const RunGuard& g) {
 
 void ReportFiles::release_done() {
     for (Output& o : outs_) {
-        if (!o.done || o.pending() || o.data.capacity() == 0) continue;
+        if (!o.done || o.pending() || (o.data.capacity() == 0 && o.spare.capacity() == 0)) continue;
         o.data.clear();
+        o.spare.clear();
         Text ext(extension(o.key));
-        auto it = std::find_if(spare_.begin(), spare_.end(), [&](const auto& s) { return s.first == ext; });
+        auto it = std::find_if(spare_.begin(), spare_.end(), [&](const Spare& sp) { return sp.ext == ext; });
         if (it == spare_.end()) {
-            spare_.emplace_back(ext, Text());
+            spare_.push_back({ext, {}, {}});
             it = spare_.end() - 1;
         }
-        if (o.data.capacity() > it->second.capacity()) it->second.swap(o.data);
+        if (o.data.capacity() < o.spare.capacity()) o.data.swap(o.spare);  // the larger one gathers first
+        if (o.data.capacity() > it->data.capacity()) it->data.swap(o.data);
+        if (o.spare.capacity() > it->other.capacity()) it->other.swap(o.spare);
         Text().swap(o.data);
         Text().swap(o.spare);
     }

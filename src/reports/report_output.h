@@ -151,8 +151,11 @@ private:
 
     std::vector<Output> outs_;
     // Buffers of complete files, kept for the next seller's file of the same
-    // kind: one each, so memory stays as one seller's needs.
-    std::vector<std::pair<Text, Text>> spare_;  // extension, emptied buffer
+    // kind: one pair each, so memory stays as one seller's needs.
+    struct Spare {
+        Text ext, data, other;  // emptied
+    };
+    std::vector<Spare> spare_;
     // Earlier sellers' picking files not yet on disk: each was given up.
     struct Closed {
         PickingTable table;
