@@ -152,8 +152,10 @@ void ReportFiles::write_out_when_due(const RunGuard& g) {
     const int64_t now = g.con.platform.clock.monotonic_ms();
     // The files given up are asked again on time only.
     const bool retry = now - last_retry_ms_ >= kWriteOutMs && refused();
+    // A step in flight is taken back on time too, so that its failure is
+    // told within the same time while nothing new is gathered.
     const bool due = retry || ready() >= write_out_bytes_ || (!picking_refused_ && picking.over_budget()) ||
-                     (now - last_write_ms_ >= kWriteOutMs && pending(false));
+                     (now - last_write_ms_ >= kWriteOutMs && (in_flight_ || pending(false)));
     if (due) write_out(g, retry, true);
 }
 
@@ -180,6 +182,7 @@ bool ReportFiles::write_out(const RunGuard& g, bool with_refused, bool behind) {
         });
         // Counted as written, as the step will be on a healthy disk.
         write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, kWriteOutBytes);
+        last_write_ms_ = g.con.platform.clock.monotonic_ms();
         return settled;
     }
     FileSystem& fs = g.con.platform.fs;
