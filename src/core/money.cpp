@@ -112,8 +112,14 @@ bool read_cents_field(std::string_view s, Amount* a) {
     for (; i > most && digit(p[i - 1]) <= 9; --i, place *= 10) u += digit(p[i - 1]) * place;
     bool neg = false;
     if (i > 0 && (p[i - 1] == '-' || p[i - 1] == '+')) neg = p[--i] == '-';
-    for (; i > 0; --i)
-        if (p[i - 1] != ' ') return false;
+    if (i > 0 && i <= 8 && n >= 8) {  // the blanks before it at once
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if ((w ^ 0x2020202020202020ull) << (64 - 8 * i)) return false;
+    } else {
+        for (; i > 0; --i)
+            if (p[i - 1] != ' ') return false;
+    }
     *a = Amount{neg ? -u : u, 2};
     return true;
 }
