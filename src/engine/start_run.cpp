@@ -77,7 +77,9 @@ void prepare_report_files(Run& r) {
     if (s.selected(kPickingReport)) write_picking_header(s, r.con.platform.clock, run.files, run.picking_budget);
     run.customer_out = -1;
     if (s.selected(kCustomerReport)) run.customer_out = write_customer_header(s, r.con.platform.clock, run.files);
-    run.files.write_out(r.guard());  // every report file created anew, the headers written
+    // Every report file created anew, the headers written, beside the last
+    // seller's final write-out.
+    run.files.write_out(r.guard(), true, ReportFiles::Where::Beside);
     for (Report report : {kTaxReport, kZipReport, kSourceReport, kSalesReport})
         if (s.selected(report)) create_empty(r.guard(), output_path(s, s.report_name(report)));
 }
@@ -173,7 +175,10 @@ void run_seller(Run& r) {
     print_at(r.con, 5, 17, r.con.highlight, pad(s.current_seller_file, 12));
     print_at(r.con, 6, 17, r.con.highlight, pad(s.output_dir, 12));
     ensure_directory(r.guard(), s.output_dir);
-    if (!s.all_sellers_display()) clear_old_reports(r.con, r.settings);
+    if (!s.all_sellers_display()) {
+        run.files.wait_for(trim_right(s.output_dir) + "\\");  // the last seller's files there are written first
+        clear_old_reports(r.con, r.settings);
+    }
     prepare_report_files(r);
     day_loop(r);
     run.day_line.shown = false;

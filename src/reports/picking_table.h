@@ -92,6 +92,7 @@ public:
         // The file opened for the write-out: created anew while its header
         // is not on disk, else opened to be changed in place.
         int open(FileSystem& fs, std::unique_ptr<File>* f) const { return fs.open(path_, mode_, f); }
+        const Text& path() const { return path_; }
         // One attempt at writing them through f. When it fails the file is
         // put back as it was through f and the error is returned. An attempt
         // begins by cutting off what a step left beyond the lines on disk,

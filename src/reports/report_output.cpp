@@ -33,6 +33,7 @@ int ReportFiles::create(std::string_view path, std::string_view head, bool whole
     Text key = to_upper(path);
     size_t i = 0;
     while (i < outs_.size() && outs_[i].key != key) ++i;
+    if (i < outs_.size() && outs_[i].flying) finish_flight();  // the same file: its last step first
     if (i == outs_.size()) {
         outs_.push_back({Text(path), key, {}, {}, 0, 0, true, false});
         for (Spare& sp : spare_)
@@ -156,10 +157,30 @@ void ReportFiles::write_out_when_due(const RunGuard& g) {
     // told within the same time while nothing new is gathered.
     const bool due = retry || ready() >= write_out_bytes_ || (!picking_refused_ && picking.over_budget()) ||
                      (now - last_write_ms_ >= kWriteOutMs && (in_flight_ || pending(false)));
-    if (due) write_out(g, retry, true);
+    if (due) write_out(g, retry, Where::Behind);
 }
 
-bool ReportFiles::write_out(const RunGuard& g, bool with_refused, bool behind) {
+bool ReportFiles::touches_flight(bool with_refused) const {
+    for (const Output& o : outs_)
+        if (o.flying && o.pending() && (with_refused || !o.refused)) return true;
+    for (const Closed& c : closed_)
+        if (c.flying && c.table.pending()) return true;
+    return picking_flying_ && picking.pending();
+}
+
+void ReportFiles::wait_for(std::string_view prefix) {
+    if (!in_flight_) return;
+    const Text p = to_upper(prefix);
+    for (size_t i = 0; i < flight_.count; ++i) {
+        const Target& t = flight_.targets[i];
+        if (to_upper(t.out >= 0 ? std::string_view(t.path) : t.changes.path()).starts_with(p)) {
+            finish_flight();
+            return;
+        }
+    }
+}
+
+bool ReportFiles::write_out(const RunGuard& g, bool with_refused, Where where) {
     const int64_t now = g.con.platform.clock.monotonic_ms();
     last_write_ms_ = now;
     if (with_refused) {
@@ -168,16 +189,38 @@ bool ReportFiles::write_out(const RunGuard& g, bool with_refused, bool behind) {
     }
     if (!in_flight_ && !pending(with_refused)) return true;
     Writing w(writing_);
+    FileSystem& fs = g.con.platform.fs;
+    // Beside a step in flight that holds none of its files, a first attempt
+    // goes at once; one that fails waits for the step in flight, whose own
+    // failure is told first, and is then told and retried as ever.
+    int beside_error = 0;
+    if (where == Where::Beside && in_flight_ && !touches_flight(with_refused)) {
+        if (!pending(with_refused)) return true;
+        beside_error = write_step(fs, with_refused);
+        if (!beside_error) {
+            write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, kWriteOutBytes);
+            last_write_ms_ = g.con.platform.clock.monotonic_ms();
+            return true;
+        }
+    }
     const bool settled = settle(g);
     if (!pending(with_refused)) return settled;
-    if (behind && writer_.running()) {
-        prepare_step(with_refused);
+    if (where == Where::Behind && writer_.running()) {
+        prepare_step(flight_, with_refused);
+        for (size_t i = 0; i < flight_.count; ++i) {
+            const Target& t = flight_.targets[i];
+            if (t.out >= 0) outs_[static_cast<size_t>(t.out)].flying = true;
+            else if (static_cast<size_t>(t.table) < closed_.size()) closed_[static_cast<size_t>(t.table)].flying = true;
+            else picking_flying_ = true;
+        }
+        flight_held_ = flight_.held;
+        flight_bytes_ = flight_.bytes;
         in_flight_ = true;
-        writer_.hand_over([this](FileSystem& fs) {
+        writer_.hand_over([this](FileSystem& wfs) {
             try {
-                execute_step(step_, fs);
+                execute_step(flight_, wfs);
             } catch (...) {
-                step_.thrown = std::current_exception();
+                flight_.thrown = std::current_exception();
             }
         });
         // Counted as written, as the step will be on a healthy disk.
@@ -185,17 +228,17 @@ bool ReportFiles::write_out(const RunGuard& g, bool with_refused, bool behind) {
         last_write_ms_ = g.con.platform.clock.monotonic_ms();
         return settled;
     }
-    FileSystem& fs = g.con.platform.fs;
     // The files given up go with the first attempt; the retries are for the
     // failures the user is told of.
-    bool first = true;
+    bool first = beside_error == 0;
     bool ok = run_guarded(g, [&] {
+        if (int e = std::exchange(beside_error, 0)) return e;
         int e = write_step(fs, with_refused && first);
         first = false;
         return e;
     });
     if (!ok) give_up_failed();
-    write_out_bytes_ = std::clamp(written_, kFirstWriteOutBytes, kWriteOutBytes);
+    write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, kWriteOutBytes);
     last_write_ms_ = g.con.platform.clock.monotonic_ms();
     return ok && settled;
 }
@@ -221,15 +264,18 @@ void ReportFiles::finish_flight() {
     writer_.wait();
     in_flight_ = false;
     flight_held_ = flight_bytes_ = 0;
+    for (Output& o : outs_) o.flying = false;
+    for (Closed& c : closed_) c.flying = false;
+    picking_flying_ = false;
     // What the writer could not do is done again: its files are taken back
     // as failed, and what it threw goes on here.
-    std::exception_ptr thrown = std::exchange(step_.thrown, nullptr);
+    std::exception_ptr thrown = std::exchange(flight_.thrown, nullptr);
     if (thrown)
-        for (size_t i = 0; i < step_.count; ++i) {
-            step_.targets[i].file.reset();
-            step_.targets[i].error = kDeviceIoError;
+        for (size_t i = 0; i < flight_.count; ++i) {
+            flight_.targets[i].file.reset();
+            flight_.targets[i].error = kDeviceIoError;
         }
-    const int e = finish_step();
+    const int e = finish_step(flight_);
     if (thrown) std::rethrow_exception(thrown);
     if (!flight_error_) flight_error_ = e;
 }
@@ -255,16 +301,26 @@ void ReportFiles::emergency_write_out(FileSystem& fs) noexcept {
 void ReportFiles::end_seller(const RunGuard& g) {
     for (Output& o : outs_) o.committed = o.data.size();  // the closing blocks are whole
     picking.commit();
-    for (Output& o : outs_) o.done = !o.whole_run;
-    write_out(g);
+    // The last seller's final write-out is done first, and its complete files
+    // let go: the ids of a step in flight stay as they are until it is done.
+    {
+        Writing w(writing_);
+        (void)settle(g);
+    }
     release_done();
     std::erase_if(outs_, [](const Output& o) { return o.done && !o.pending(); });
-    if (picking.pending()) {  // given up: tried again with the next seller's files
+    for (Output& o : outs_) o.done = !o.whole_run;
+    // On the writer's thread while the next seller begins.
+    write_out(g, true, Where::Behind);
+    release_done();
+    if (picking_flying_) {  // closed while its write-out is in flight, at the index it went with
+        closed_.push_back({std::move(picking), picking_refused_, picking_failed_, true});
+    } else if (picking.pending()) {  // given up: tried again with the next seller's files
         picking.shed();
         closed_.push_back({std::move(picking), true, picking_failed_});
     }
     picking = PickingTable();
-    picking_refused_ = picking_failed_ = picking_dropped_ = false;
+    picking_refused_ = picking_failed_ = picking_dropped_ = picking_flying_ = false;
 }
 
 void ReportFiles::release_done() {
@@ -293,13 +349,14 @@ void ReportFiles::reset() {
     }
     writer_.stop();
     step_ = Step();
+    flight_ = Step();
     flight_error_ = 0;
     flight_held_ = flight_bytes_ = 0;
     outs_.clear();
     spare_.clear();
     closed_.clear();
     picking.stop();
-    picking_refused_ = picking_failed_ = picking_dropped_ = false;
+    picking_refused_ = picking_failed_ = picking_dropped_ = picking_flying_ = false;
     writing_ = may_drop_ = false;
     refused_error_ = 0;
     first_order_ = true;
@@ -309,15 +366,14 @@ void ReportFiles::reset() {
 }
 
 int ReportFiles::write_step(FileSystem& fs, bool with_refused) {
-    prepare_step(with_refused);
+    prepare_step(step_, with_refused);
     execute_step(step_, fs);
-    return finish_step();
+    return finish_step(step_);
 }
 
-void ReportFiles::prepare_step(bool with_refused) {
-    Step& s = step_;
+void ReportFiles::prepare_step(Step& s, bool with_refused) {
     s.count = 0;
-    flight_held_ = flight_bytes_ = 0;
+    s.held = s.bytes = 0;
     auto next = [&]() -> Target& {
         if (s.count == s.targets.size()) s.targets.emplace_back();
         Target& t = s.targets[s.count++];
@@ -328,7 +384,7 @@ void ReportFiles::prepare_step(bool with_refused) {
     };
     for (size_t i = 0; i < outs_.size(); ++i) {
         Output& o = outs_[i];
-        if (!o.pending() || (!with_refused && o.refused)) continue;
+        if (!o.pending() || (!with_refused && o.refused) || o.flying) continue;
         Target& t = next();
         t.out = static_cast<int>(i);
         t.path = o.path;
@@ -341,8 +397,8 @@ void ReportFiles::prepare_step(bool with_refused) {
             t.bytes.swap(o.data);
             o.data.swap(o.spare);
         }
-        if (o.refused) flight_held_ += t.bytes.size();
-        flight_bytes_ += t.bytes.size();
+        if (o.refused) s.held += t.bytes.size();
+        s.bytes += t.bytes.size();
         o.committed = 0;
         o.fresh = false;
     }
@@ -350,10 +406,11 @@ void ReportFiles::prepare_step(bool with_refused) {
     for (size_t k = 0; k < all.size(); ++k) {
         const Table& tb = all[k];
         if (!tb.table->pending() || (!with_refused && *tb.refused)) continue;
+        if (k < closed_.size() ? closed_[k].flying : picking_flying_) continue;
         Target& t = next();
         t.table = static_cast<int>(k);
         tb.table->take_changes(&t.changes);
-        if (*tb.refused) flight_held_ += t.changes.size();
+        if (*tb.refused) s.held += t.changes.size();
     }
 }
 
@@ -377,12 +434,12 @@ void ReportFiles::execute_step(Step& step, FileSystem& fs) {
         }
 }
 
-int ReportFiles::finish_step() {
+int ReportFiles::finish_step(Step& step) {
     const std::vector<Table> all = tables();
     int first = 0;
     refused_error_ = 0;
-    for (size_t i = 0; i < step_.count; ++i) {
-        Target& t = step_.targets[i];
+    for (size_t i = 0; i < step.count; ++i) {
+        Target& t = step.targets[i];
         Output* o = t.out >= 0 ? &outs_[static_cast<size_t>(t.out)] : nullptr;
         bool& refused = o ? o->refused : *all[static_cast<size_t>(t.table)].refused;
         (o ? o->failed : *all[static_cast<size_t>(t.table)].failed) = t.error != 0;
@@ -412,7 +469,8 @@ int ReportFiles::finish_step() {
         if (t.bytes.capacity() > o->spare.capacity()) o->spare.swap(t.bytes);
         Text().swap(t.bytes);
     }
-    std::erase_if(closed_, [](const Closed& c) { return !c.table.pending(); });
+    // A step in flight names its tables by their place.
+    if (!in_flight_) std::erase_if(closed_, [](const Closed& c) { return !c.table.pending(); });
     release_done();
     return first;
 }
@@ -461,6 +519,7 @@ Text output_path(const Settings& s, std::string_view name) {
 
 bool create_empty(const RunGuard& g, std::string_view path) {
     FileSystem& fs = g.con.platform.fs;
+    g.files.wait_for(path);
     std::unique_ptr<File> f;
     if (!run_guarded(g, [&] { return fs.open(path, OpenMode::Write, &f); })) return false;
     bool ok = run_guarded(g, [&] { return f->close(); });

@@ -70,15 +70,27 @@ public:
     // handling; false when the user gave a failure up (that file's orders
     // stay gathered). The files given up before are tried again too, without
     // a message, unless with_refused is false.
-    // behind: on the writer's thread, when there is one.
-    bool write_out(const RunGuard& g, bool with_refused = true, bool behind = false);
+    // Here: on this thread, once a step in flight is done and its failure
+    // told. Behind: on the writer's thread, when there is one. Beside: on
+    // this thread while a step in flight goes on, when it holds none of the
+    // files (a seller's headers beside the last seller's final write-out); a
+    // failure is told once the step in flight is done.
+    enum class Where { Here, Behind, Beside };
+    bool write_out(const RunGuard& g, bool with_refused = true, Where where = Where::Here);
     // While unwinding: the whole orders gathered, in one attempt.
     void emergency_write_out(FileSystem& fs) noexcept;
     // The seller's files are complete: written out, and their buffers given
     // back once they are on disk (a file given up keeps its buffer for later
-    // write-outs, which the next seller's files then join). The ids of the
-    // files that stay (whole-run files) may change: find them again.
+    // write-outs, which the next seller's files then join). The write-out
+    // goes to the writer's thread when there is one, while the next seller
+    // begins; its failure is told at the next write-out that waits for it.
+    // The ids of the files that stay (whole-run files) may change: find them
+    // again.
     void end_seller(const RunGuard& g);
+    // Waits for a step in flight that writes a file whose path begins with
+    // prefix (a file or a directory + "\\"), before it is created or
+    // deleted on this thread; its failure is told at the next write-out.
+    void wait_for(std::string_view prefix);
     void reset();
     void set_hold(size_t bytes) { hold_ = bytes; }  // kHeldBytes unless a test makes it small
     bool writing() const { return writing_; }
@@ -99,6 +111,7 @@ private:
         bool refused = false;    // its failure was given up: tried again without a message
         bool failed = false;     // the last attempt at it failed
         bool dropped = false;    // the last commit dropped the order from it
+        bool flying = false;     // in the step in flight: its entry stays where it is
         bool pending() const { return fresh || committed > 0; }
     };
     // A picking table with what the output layer knows of it.
@@ -124,6 +137,8 @@ private:
     struct Step {
         std::vector<Target> targets;
         size_t count = 0;           // of targets in use (the others are kept for their buffers)
+        size_t held = 0;            // bytes of the files given up
+        size_t bytes = 0;           // output bytes
         std::exception_ptr thrown;  // by the writer's thread
     };
     void release_done();
@@ -138,10 +153,12 @@ private:
     int write_step(FileSystem& fs, bool with_refused);
     // A step in three parts: what it writes is taken out, it is written
     // (on either thread), and its outcome is taken back.
-    void prepare_step(bool with_refused);
+    void prepare_step(Step& step, bool with_refused);
     static void execute_step(Step& step, FileSystem& fs);
     static int write_output(File& f, const Target& t, uint64_t* at);
-    int finish_step();
+    int finish_step(Step& step);
+    // Some file a step would write now is in the step in flight.
+    bool touches_flight(bool with_refused) const;
     // The step in flight done and taken back; its error waits for settle().
     void finish_flight();
     // That, and its failure reported and retried as write_out() does: false
@@ -157,12 +174,16 @@ private:
     };
     std::vector<Spare> spare_;
     // Earlier sellers' picking files not yet on disk: each was given up.
+    // The last seller's picking file while its final write-out is in flight
+    // is one too, until it is done.
     struct Closed {
         PickingTable table;
         bool refused = true, failed = false;
+        bool flying = false;
     };
     std::vector<Closed> closed_;
     bool picking_refused_ = false, picking_failed_ = false, picking_dropped_ = false;
+    bool picking_flying_ = false;
     bool writing_ = false;
     size_t hold_ = kHeldBytes;
     bool may_drop_ = false;     // the user gave up at a full hold: orders are dropped until the next attempt
@@ -171,8 +192,9 @@ private:
     int64_t last_write_ms_ = 0, last_retry_ms_ = 0;
     size_t write_out_bytes_ = kFirstWriteOutBytes;  // gathered bytes that call for the next write-out
     size_t written_ = 0;                            // by the run's write-outs
-    Step step_;                  // the last step, or the one in flight
-    bool in_flight_ = false;     // step_ is with the writer
+    Step step_;                  // the last step on this thread
+    Step flight_;                // the last step on the writer's, or the one in flight
+    bool in_flight_ = false;     // flight_ is with the writer
     int flight_error_ = 0;       // of the step in flight, not reported yet
     size_t flight_held_ = 0;     // bytes of the files given up in the step in flight
     size_t flight_bytes_ = 0;    // output bytes of the step in flight
