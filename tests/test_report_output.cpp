@@ -368,6 +368,51 @@ TEST(ReportOutput, AWriteOutThatFailsOnTheWritersThreadIsReportedAtTheNextAndLos
         }
 }
 
+// A seller's final write-out goes to the writer's thread while the next
+// seller begins. Every write-out of a file on that thread is made to fail in
+// turn, the final one included: a failure is told (the final write-out's in
+// the next seller) and retried, and the files end as the healthy run's, the
+// first seller's picking file and its blocks whole.
+TEST(ReportOutput, ASellersFinalWriteOutThatFailsOnTheWritersThreadIsToldInTheNextSeller) {
+    RunFixture clean;
+    write_orders(clean);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
+    const std::vector<Text> healthy = files_of(clean);
+    const struct {
+        FsOp op;
+        const char* file;
+    } cases[] = {{FsOp::Write, "ACME.PIK"}, {FsOp::Write, "ACME.LBL"}, {FsOp::OpenReadWrite, "ACME.CMR"},
+                 {FsOp::Close, "ACME.ORD"}};
+    for (const auto& [op, file] : cases) {
+        int told_in_next_seller = 0;
+        for (int after = 0;; ++after) {
+            SCOPED_TRACE(std::string(file) + " operation " + std::to_string(int(op)) + " after " +
+                         std::to_string(after));
+            ASSERT_LT(after, 40);
+            RunFixture f;
+            write_orders(f);
+            f.fp.fs.with_twin = true;
+            f.fp.fs.twin_failures = {{op, kDeviceIoError, file, 1, after}};
+            User user(Disk::Clears, clean);  // the failure waits, is retried and clears
+            bool in_next_seller = false;
+            f.fp.keyboard.on_idle = [&] {
+                if (f.app.console.errors.state != 0 && user.first.empty())
+                    in_next_seller = f.app.settings.current_seller_file.starts_with("BAYSIDE");
+                user.act(f);
+            };
+            run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
+            if (user.first.empty()) break;  // no write-out of the file on the writer's thread is left to fail
+            EXPECT_EQ(f.fp.fs.failures_hit, 0);  // met on the writer's thread only
+            told_in_next_seller += in_next_seller;
+            const std::vector<Text> end = files_of(f);
+            for (size_t i = 0; i < end.size(); ++i)
+                EXPECT_TRUE(end[i] == healthy[i]) << kFiles[i] << ": " << end[i].size() << " bytes, healthy "
+                                                  << healthy[i].size();
+        }
+        EXPECT_GT(told_in_next_seller, 0) << file;
+    }
+}
+
 namespace {
 
 // One order a day (so a cancel, which closes the day file, passes over no
