@@ -47,12 +47,8 @@ DayAhead::Got DayAhead::take(std::string_view path, std::vector<char>* bytes) {
     Day d = std::move(ready_.front());
     ready_.pop_front();
     held_ -= d.bytes.size();
-    // The reader is woken once a few days are taken, not at every day: each
-    // wake costs the run's thread a system call, and a day of a few orders
-    // is read in less.
-    const bool wake = ready_.size() <= kWakeAt;
     lock.unlock();
-    if (wake) changed_.notify_all();
+    changed_.notify_all();
     if (d.got == Got::Whole) bytes->swap(d.bytes);
     give_back(std::move(d.bytes));
     return d.got;

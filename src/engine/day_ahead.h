@@ -21,7 +21,6 @@ namespace qvx {
 class DayAhead {
 public:
     static constexpr size_t kDays = 3;              // files held ahead at most
-    static constexpr size_t kWakeAt = 1;            // files left when the reader is woken to read on
     static constexpr size_t kMaxFile = 8 << 20;     // larger ones are read at their turn
     static constexpr size_t kMaxHeld = 16 << 20;    // bytes held ahead at most (one file more may come)
 
