@@ -13,6 +13,7 @@ void DayAhead::start(std::unique_ptr<FileSystem> fs, NextPath next_path) {
     {
         std::lock_guard lock(mutex_);
         ready_.clear();
+        ready_count_.store(0, std::memory_order_release);
         held_ = 0;
         stopping_ = finished_ = false;
     }
@@ -31,12 +32,18 @@ void DayAhead::stop() {
     for (Day& d : ready_)
         if (d.bytes.capacity() > 0 && spare_.size() < kDays) spare_.push_back(std::move(d.bytes));
     ready_.clear();
+    ready_count_.store(0, std::memory_order_release);
     held_ = 0;
     next_path_ = nullptr;
 }
 
 DayAhead::Got DayAhead::take(std::string_view path, std::vector<char>* bytes) {
     if (!worker_.joinable()) return Got::Unread;
+    // A day of a few orders is done before the reader has the next: the run
+    // gives way to it for a while before it sleeps, since a sleep and a wake
+    // cost more than reading a day file (and on one core it lets the reader run).
+    for (int i = 0; i < kYields && ready_count_.load(std::memory_order_acquire) == 0; ++i)
+        std::this_thread::yield();
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !ready_.empty() || stopping_ || finished_; });
     if (ready_.empty() || ready_.front().path != path) {
@@ -46,6 +53,7 @@ DayAhead::Got DayAhead::take(std::string_view path, std::vector<char>* bytes) {
     }
     Day d = std::move(ready_.front());
     ready_.pop_front();
+    ready_count_.store(ready_.size(), std::memory_order_release);
     held_ -= d.bytes.size();
     lock.unlock();
     changed_.notify_all();
@@ -84,6 +92,7 @@ void DayAhead::read_all() {
             std::lock_guard lock(mutex_);
             held_ += d.bytes.size();
             ready_.push_back(std::move(d));
+            ready_count_.store(ready_.size(), std::memory_order_release);
         }
         changed_.notify_all();
     }

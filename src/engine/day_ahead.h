@@ -5,6 +5,7 @@
 // fails to be read whole, or is too large to hold, is left to the run, which
 // reads it at its turn as ever, so its failure is met there and then.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,6 +22,7 @@ namespace qvx {
 class DayAhead {
 public:
     static constexpr size_t kDays = 3;              // files held ahead at most
+    static constexpr int kYields = 200;             // the run gives way this often before it sleeps
     static constexpr size_t kMaxFile = 8 << 20;     // larger ones are read at their turn
     static constexpr size_t kMaxHeld = 16 << 20;    // bytes held ahead at most (one file more may come)
 
@@ -78,6 +80,7 @@ private:
     bool finished_ = false;  // every path read
     bool stopping_ = false;
     std::vector<std::vector<char>> spare_;
+    std::atomic<size_t> ready_count_{0};  // ready_.size(), for the run to look at without the lock
 };
 
 }  // namespace qvx
