@@ -1,10 +1,11 @@
 // qvxbench: full START runs with every report through the real engine
 // (qvxrun), each against the disk's floor for the same work: reading every
-// day file of the run once and writing the run's report bytes in 1 MiB
-// blocks; the export of the one-seller year (qvxexport) in both forms
-// against its START run; and the one-seller year and the 80 sellers through
-// the real program (qvxreport) in a terminal against the same run headless.
-// Run and floor alternate, several rounds; every figure is printed
+// day file of the run once and writing the run's report files anew (the same
+// names and sizes) in 1 MiB blocks; the export of the one-seller year
+// (qvxexport) in both forms against its START run; and the one-seller year
+// and the 80 sellers through the real program (qvxreport) in a terminal
+// against the same run headless. Run and floor alternate, several rounds;
+// every figure is printed
 // as a ratio of the best and of the median round with its target, and both
 // must meet it (this machine's timings swing widely). The exit status is 1
 // when a target is missed.
@@ -225,36 +226,62 @@ uint64_t read_all(const std::vector<std::string>& files, std::vector<char>& buf)
     return seen;
 }
 
-// The disk's floor: every day file read once, the run's bytes written in 1 MiB blocks.
-double floor_seconds(const std::vector<std::string>& days, uint64_t bytes, const std::string& scratch) {
+// A report file of a run: where it is and its size.
+struct ReportFile {
+    std::string path;
+    uint64_t size;
+};
+
+std::vector<ReportFile> report_files(const std::string& dir) {
+    std::vector<ReportFile> v;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().parent_path().extension() == ".DIR")
+            v.push_back({e.path().string(), e.file_size()});
+    std::sort(v.begin(), v.end(), [](const ReportFile& a, const ReportFile& b) { return a.path < b.path; });
+    return v;
+}
+
+// The disk's floor: every day file read once, and the run's own files (the
+// same names and sizes) written anew in 1 MiB blocks, from the same start as
+// a run: its report directories removed, so both take their pages from the
+// same free memory.
+double floor_seconds(const std::string& dir, const std::vector<std::string>& days,
+                     const std::vector<ReportFile>& files) {
     std::vector<char> buf(kBlock, 'x');
+    remove_reports(dir);
     ::sync();
     auto t0 = Clock::now();
     read_all(days, buf);
-    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    for (uint64_t left = bytes; fd >= 0 && left > 0;) {
-        size_t n = size_t(std::min<uint64_t>(left, kBlock));
-        ssize_t w = ::write(fd, buf.data(), n);
-        if (w <= 0) break;
-        left -= uint64_t(w);
+    for (const ReportFile& r : files) {
+        const fs::path parent = fs::path(r.path).parent_path();
+        if (!fs::exists(parent)) fs::create_directories(parent);
+        int fd = ::open(r.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        for (uint64_t left = r.size; fd >= 0 && left > 0;) {
+            size_t n = size_t(std::min<uint64_t>(left, kBlock));
+            ssize_t w = ::write(fd, buf.data(), n);
+            if (w <= 0) break;
+            left -= uint64_t(w);
+        }
+        if (fd >= 0) ::close(fd);
     }
-    if (fd >= 0) ::close(fd);
-    double s = seconds_since(t0);
-    fs::remove(scratch);
-    return s;
+    return seconds_since(t0);
 }
 
-Measure measure(const std::string& runner, const DataSet& d, const std::string& scratch, int rounds) {
+Measure measure(const std::string& runner, const DataSet& d, int rounds) {
     Measure m;
     std::vector<std::string> days = day_files(d.dir);
     std::vector<char> buf(kBlock);
     read_all(days, buf);  // warm: the floor and the runs find the same cache
+    std::vector<ReportFile> files;
     for (int r = 0; r < rounds; ++r) {
         long rss = 0;
         int status = 0;
         m.run.v.push_back(run_engine(runner, d, &rss, &status));
-        if (r == 0) m.output_bytes = report_bytes(d.dir);
-        m.floor.v.push_back(floor_seconds(days, m.output_bytes, scratch));
+        if (r == 0) {
+            m.output_bytes = report_bytes(d.dir);
+            files = report_files(d.dir);
+        }
+        m.floor.v.push_back(floor_seconds(d.dir, days, files));
         m.maxrss_kb = std::max(m.maxrss_kb, rss);
         if (m.status == 0) m.status = status;
     }
@@ -667,10 +694,9 @@ int main(int argc, char** argv) {
 
     for (DataSet& d : sets)
         if (listed(only, d.name) && !ensure_data(root, d)) return 1;
-    const std::string scratch = root + "/floor.tmp";
     for (size_t i = 0; i < sets.size(); ++i) {
         if (!listed(only, sets[i].name)) continue;
-        results[i] = measure(runner, sets[i], scratch, rounds);
+        results[i] = measure(runner, sets[i], rounds);
         if (have_tmux && through_terminal.count(sets[i].name))
             terminal[i] = measure_terminal(program, runner, sets[i], root, rounds);
         if (sets[i].name == "season")

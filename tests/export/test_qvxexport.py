@@ -291,6 +291,18 @@ class HandMadeFiles(unittest.TestCase):
         self.assertEqual(sqlite3.connect(os.path.join(out, "o.db")).execute(
             "SELECT count(*) FROM items").fetchone()[0], 8000)
 
+    def test_a_linked_directory_on_the_way_is_followed(self):
+        self.day("SHOP.A03", day_file([(order_line("4A03000001"), [item_line("A-1", 1, "1.00", "1.00")])]))
+        real = os.path.join(self.tmp.name, "real")
+        os.makedirs(real)
+        os.symlink(real, os.path.join(self.tmp.name, "linked"))
+        for form in (["--sqlite", os.path.join(self.tmp.name, "linked", "o.db")],
+                     ["--csv", os.path.join(self.tmp.name, "linked", "csv")]):
+            self.run_export(*form)
+        self.assertEqual(sqlite3.connect(os.path.join(real, "o.db")).execute(
+            "SELECT count(*) FROM items").fetchone()[0], 1)
+        self.assertEqual(len(read_csv(os.path.join(real, "csv", "items.csv"))), 1)
+
     def test_command_line(self):
         self.assertEqual(export("--help").returncode, 0)
         self.assertRegex(export("--version").stdout.decode(), r"^qvxexport [0-9.]+\n$")

@@ -17,7 +17,18 @@ std::string reason(int err) { return std::strerror(err); }
 }  // namespace
 
 bool OutputFile::create(std::string* error) {
-    const fs::path target(target_);
+    // The directory as it really is: a link on the way to it is the user's
+    // own arrangement (and the database library refuses a name with one),
+    // while the file itself is never reached through a link.
+    std::error_code ec;
+    const fs::path given(target_);
+    const fs::path dir = given.parent_path().empty() ? fs::current_path(ec) : fs::canonical(given.parent_path(), ec);
+    if (ec) {
+        *error = target_ + ": " + ec.message();
+        return false;
+    }
+    const fs::path target = dir / given.filename();
+    resolved_ = target.string();
     std::random_device seed;
     std::mt19937_64 pick(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -59,7 +70,7 @@ bool OutputFile::commit(std::string* error) {
     if (!close(error)) return false;
     if (write_failed_ || temporary_.empty()) return false;
     std::error_code ec;
-    fs::rename(temporary_, target_, ec);
+    fs::rename(temporary_, resolved_, ec);
     if (ec) {
         *error = target_ + ": " + ec.message();
         return false;

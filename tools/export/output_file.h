@@ -33,6 +33,7 @@ public:
 
 private:
     std::string target_, temporary_;
+    std::string resolved_;  // target_ in its directory's real path
     std::FILE* stream_ = nullptr;
     bool write_failed_ = false;
 };
