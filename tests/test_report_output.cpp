@@ -335,6 +335,39 @@ TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutAndClearsLosesNothing) {
         }
 }
 
+// The write-outs on size and time go to the writer's thread, whose file
+// system fails here: the failure is reported at the next write-out and
+// retried there, and what reaches the disk is the healthy run's.
+TEST(ReportOutput, AWriteOutThatFailsOnTheWritersThreadIsReportedAtTheNextAndLosesNothing) {
+    RunFixture clean;
+    write_orders(clean);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
+    const std::vector<Text> healthy = files_of(clean);
+    const struct {
+        FsOp op;
+        const char* file;
+    } cases[] = {{FsOp::Write, "ACME.PIK"},    {FsOp::Write, "OUTPUT.ORD"},    {FsOp::Write, "BAYSIDE.LBL"},
+                 {FsOp::ShortWrite, "ACME.ORD"}, {FsOp::OpenReadWrite, "BAYSIDE.PIK"}, {FsOp::Close, "ACME.CMR"}};
+    for (const auto& [op, file] : cases)
+        for (int after : {0, 2}) {
+            SCOPED_TRACE(std::string(file) + " operation " + std::to_string(int(op)) + " after " +
+                         std::to_string(after));
+            RunFixture f;
+            write_orders(f);
+            f.fp.fs.with_twin = true;
+            f.fp.fs.twin_failures = {{op, kDeviceIoError, file, 1, after}};
+            User user(Disk::Clears, clean);  // the failure waits, is retried and clears
+            f.fp.keyboard.on_idle = [&] { user.act(f); };
+            run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
+            EXPECT_EQ(f.fp.fs.failures_hit, 0);  // met on the writer's thread only
+            EXPECT_FALSE(user.first.empty());    // reported, and checked while it waited
+            const std::vector<Text> end = files_of(f);
+            for (size_t i = 0; i < end.size(); ++i)
+                EXPECT_TRUE(end[i] == healthy[i]) << kFiles[i] << ": " << end[i].size() << " bytes, healthy "
+                                                  << healthy[i].size();
+        }
+}
+
 namespace {
 
 // One order a day (so a cancel, which closes the day file, passes over no

@@ -206,6 +206,7 @@ void prepare_run(Run& r) {
     run.status.pending = false;
     run.day_line.shown = false;
     run.files.reset();
+    run.files.write_behind(r.con.platform.fs.twin());  // the write-outs on size and time, beside the run
     run.ahead.finish();  // the day files are read ahead through a twin of this run's own
     run.labels_out = run.orders_out = run.combined_out = run.customer_out = -1;
     if (begins_with_star(s.seller_spec) && !is_blank(list_seller(r, 2))) take_seller(r, 2);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "reports/report_numbers.h"
 #include "reports/report_output.h"
@@ -28,6 +29,7 @@ uint64_t mix(uint64_t h) {
 
 constexpr size_t kCodeCol = 0, kPriceCol = 46;  // 0-based columns of the key parts
 constexpr size_t kOrderItems = 100;             // most lines one order can add
+constexpr size_t kMostRanges = 256;             // in one positioned write
 
 }  // namespace
 
@@ -223,7 +225,7 @@ void PickingTable::evict(size_t keep_bytes) {
     uint64_t keep = lines_ / kPageLines;
     std::vector<uint64_t> clean;
     for (uint64_t p = 0; p < pages_.size(); ++p)
-        if (pages_[p] && !pages_[p]->dirty && p != keep && pages_[p]->last_use != tick_) clean.push_back(p);
+        if (pages_[p] && !pages_[p]->dirty && !pages_[p]->in_flight && p != keep && pages_[p]->last_use != tick_) clean.push_back(p);
     std::sort(clean.begin(), clean.end(),
               [&](uint64_t a, uint64_t b) { return pages_[a]->last_use < pages_[b]->last_use; });
     for (uint64_t p : clean) {
@@ -231,42 +233,6 @@ void PickingTable::evict(size_t keep_bytes) {
         pages_[p].reset();
         resident_ -= kPageBytes;
     }
-}
-
-int PickingTable::open(FileSystem& fs, std::unique_ptr<File>* f) const {
-    return fs.open(path_, header_.empty() ? OpenMode::ReadWrite : OpenMode::Write, f);
-}
-
-int PickingTable::write_out(File& f) {
-    if (!pending()) return kOk;
-    int e = write_changes(f, disk_length());
-    if (e) put_back(f);
-    return e;
-}
-
-void PickingTable::put_back(File& f) const {
-    for (const Undo& u : changed_)
-        if (f.seek(kFirstLine + u.line * kLineBytes) == kOk) f.write(u.bytes.data(), kLineBytes);
-    f.truncate(disk_length());
-}
-
-void PickingTable::written() {
-    for (auto& pg : pages_)
-        if (pg) pg->dirty = false;
-    dirty_pages_ = 0;
-    for (const Undo& u : changed_) changed_bits_[u.line / 64] = 0;
-    changed_.clear();
-    disk_lines_ = lines_;
-    changed_bits_.resize((disk_lines_ + 63) / 64, 0);
-    Text().swap(header_);
-    Text().swap(block_);
-    if (resident_ > budget_) evict(budget_ / 4 * 3);
-}
-
-void PickingTable::shed() {
-    evict(0);  // the changed pages stay until they are on disk
-    std::vector<uint64_t>().swap(slots_);
-    std::vector<Undo>().swap(undo_);
 }
 
 namespace {
@@ -292,7 +258,7 @@ public:
     }
 
 private:
-    static constexpr size_t kMost = 256;
+    static constexpr size_t kMost = kMostRanges;
     File& f_;
     File::Range ranges_[kMost];
     size_t count_ = 0;
@@ -301,11 +267,127 @@ private:
 
 }  // namespace
 
-int PickingTable::write_changes(File& f, uint64_t old_length) {
+// The positioned writes of a write-out, recorded with copies of their bytes
+// instead of being made: every other operation is refused.
+class PickingTable::Recorder : public File {
+public:
+    explicit Recorder(Changes* c) : c_(c) {}
+    int write_ranges_at(uint64_t offset, const Range* ranges, size_t count) override {
+        c_->writes_.push_back({offset, count});
+        for (size_t i = 0; i < count; ++i) {
+            c_->bytes_.append(static_cast<const char*>(ranges[i].data), ranges[i].size);
+            c_->sizes_.push_back(ranges[i].size);
+        }
+        return kOk;
+    }
+    int read(void*, size_t, size_t*) override { return kBadFileMode; }
+    int write(const void*, size_t) override { return kBadFileMode; }
+    int seek(uint64_t) override { return kBadFileMode; }
+    int tell(uint64_t*) override { return kBadFileMode; }
+    int length(uint64_t*) override { return kBadFileMode; }
+    int truncate(uint64_t) override { return kBadFileMode; }
+    int close() override { return kOk; }
+    bool is_open() const override { return true; }
+
+private:
+    Changes* c_;
+};
+
+void PickingTable::take_changes(Changes* c) {
+    c->path_ = path_;
+    c->mode_ = header_.empty() ? OpenMode::ReadWrite : OpenMode::Write;
+    c->old_length_ = disk_length();
+    c->old_disk_lines_ = disk_lines_;
+    c->bytes_.swap(spare_bytes_);
+    c->bytes_.clear();
+    c->writes_.clear();
+    c->sizes_.clear();
+    Recorder rec(c);
+    (void)write_changes(rec);  // a recording never fails
+    c->undo_.clear();
+    c->undo_.swap(changed_);
+    for (const Undo& u : c->undo_) changed_bits_[u.line / 64] = 0;
+    c->header_.clear();
+    c->header_.swap(header_);
+    c->block_.clear();
+    c->block_.swap(block_);
+    for (auto& pg : pages_)
+        if (pg && pg->dirty) {
+            pg->dirty = false;
+            pg->in_flight = true;
+        }
+    dirty_pages_ = 0;
+    // Changes made from now on are changes of lines on disk.
+    disk_lines_ = lines_;
+    changed_bits_.resize((disk_lines_ + 63) / 64, 0);
+}
+
+void PickingTable::written(Changes* c) {
+    for (auto& pg : pages_)
+        if (pg) pg->in_flight = false;
+    c->bytes_.swap(spare_bytes_);
+    if (resident_ > budget_) evict(budget_ / 4 * 3);
+}
+
+void PickingTable::unwritten(Changes* c) {
+    for (auto& pg : pages_)
+        if (pg && pg->in_flight) {
+            pg->in_flight = false;
+            mark_dirty(pg.get());
+        }
+    if (header_.empty()) header_.swap(c->header_);
+    if (block_.empty()) block_.swap(c->block_);
+    disk_lines_ = c->old_disk_lines_;
+    // A line changed since keeps its bytes on disk as the failed write-out
+    // left them, which are the older ones; lines added by that write-out
+    // are lines added again.
+    std::unordered_map<uint64_t, size_t> since;
+    for (size_t i = 0; i < changed_.size(); ++i) since.emplace(changed_[i].line, i);
+    for (const Undo& u : c->undo_) {
+        auto it = since.find(u.line);
+        if (it == since.end()) changed_.push_back(u);
+        else changed_[it->second] = u;
+    }
+    std::erase_if(changed_, [&](const Undo& u) { return u.line >= disk_lines_; });
+    changed_bits_.assign((disk_lines_ + 63) / 64, 0);
+    for (const Undo& u : changed_) changed_bits_[u.line / 64] |= uint64_t{1} << (u.line % 64);
+    c->bytes_.swap(spare_bytes_);
+}
+
+int PickingTable::Changes::write(File& f) const {
     uint64_t len = 0;
-    if (int e = f.length(&len)) return e;
-    if (len > old_length)  // the remains of a write-out that could not be put back
-        if (int e = f.truncate(old_length)) return e;
+    int e = f.length(&len);
+    if (e) return e;  // nothing is known of the file yet: it stays as it is
+    if (len > old_length_)  // the remains of a write-out that could not be put back
+        e = f.truncate(old_length_);
+    File::Range ranges[kMostRanges];
+    const char* from = bytes_.data();
+    const size_t* size = sizes_.data();
+    for (size_t w = 0; !e && w < writes_.size(); ++w) {
+        for (size_t r = 0; r < writes_[w].ranges; ++r, ++size) {
+            ranges[r] = {from, *size};
+            from += *size;
+        }
+        e = f.write_ranges_at(writes_[w].at, ranges, writes_[w].ranges);
+    }
+    if (e) put_back(f);
+    return e;
+}
+
+void PickingTable::Changes::put_back(File& f) const {
+    for (const Undo& u : undo_)
+        if (f.seek(kFirstLine + u.line * kLineBytes) == kOk) f.write(u.bytes.data(), kLineBytes);
+    f.truncate(old_length_);
+}
+
+void PickingTable::shed() {
+    evict(0);  // the changed pages stay until they are on disk
+    std::vector<uint64_t>().swap(slots_);
+    std::vector<Undo>().swap(undo_);
+}
+
+
+int PickingTable::write_changes(File& f) {
     GatheredWrite out(f);
     if (!header_.empty())
         if (int e = out.add(0, header_.data(), header_.size())) return e;

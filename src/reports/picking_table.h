@@ -73,19 +73,58 @@ public:
     }
     // More pages in memory than the budget: a write-out lets them go.
     bool over_budget() const { return resident_ > budget_; }
-    // The file opened for a write-out: created anew while its header is not
-    // on disk, else opened to be changed in place.
-    int open(FileSystem& fs, std::unique_ptr<File>* f) const;
-    // One attempt at writing every change through f: a new file's header,
-    // the lines added, the lines changed in place and the closing block. When
-    // it fails the file is put back as it was through f and the error is
-    // returned; the changes stay for the next attempt until written() says
-    // they are on disk. An attempt begins by cutting off what a step left
-    // beyond the lines on disk, so one whose close failed is simply repeated.
-    int write_out(File& f);
+private:
+    struct Undo {
+        Undo() {}  // filled in by its maker
+        Undo(uint64_t l, const char* b, Figures f) : line(l), figures(f) { std::memcpy(bytes.data(), b, kLineBytes); }
+        uint64_t line;
+        Figures figures;
+        std::array<char, kLineBytes> bytes;
+    };
+
+public:
+    // The changes of a write-out, taken out of the table so that another
+    // thread can write them while the table goes on changing: a new file's
+    // header, the lines added, the lines changed in place and the closing
+    // block, as positioned writes, and the lines changed as they are on disk.
+    class Changes {
+    public:
+        // The file opened for the write-out: created anew while its header
+        // is not on disk, else opened to be changed in place.
+        int open(FileSystem& fs, std::unique_ptr<File>* f) const { return fs.open(path_, mode_, f); }
+        // One attempt at writing them through f. When it fails the file is
+        // put back as it was through f and the error is returned. An attempt
+        // begins by cutting off what a step left beyond the lines on disk,
+        // so one whose close failed is simply repeated.
+        int write(File& f) const;
+        size_t size() const { return bytes_.size() + undo_.size() * kLineBytes; }
+
+    private:
+        friend class PickingTable;
+        struct Write {
+            uint64_t at;
+            size_t ranges;  // sizes_ of its ranges, one after the other
+        };
+        void put_back(File& f) const;
+        Text path_;
+        OpenMode mode_ = OpenMode::ReadWrite;
+        uint64_t old_length_ = 0, old_disk_lines_ = 0;
+        Text bytes_;  // of every write, one after the other
+        std::vector<Write> writes_;
+        std::vector<size_t> sizes_;
+        std::vector<Undo> undo_;  // the lines changed, as on disk
+        Text header_, block_;     // as they were, for a failure
+    };
+    // Takes every change out for a write-out: from now on the table counts
+    // them as written, and their pages stay in memory until written() or
+    // unwritten() says how the write-out went.
+    void take_changes(Changes* c);
     // The write-out stands: the changes are on disk, and pages beyond the
     // budget are given back.
-    void written();
+    void written(Changes* c);
+    // It failed: its changes are pending again, in front of those made since
+    // (a line changed again since is written as it is now).
+    void unwritten(Changes* c);
     // Done with: every page that is on disk is given back.
     void shed();
 
@@ -93,15 +132,16 @@ private:
     struct Page {
         std::array<char, kPageBytes> bytes;
         bool dirty = false;
+        bool in_flight = false;  // its changes are being written: it stays in memory
         uint64_t last_use = 0;
     };
+    class Recorder;
     Page* page(const RunGuard& g, uint64_t p);  // loaded from the file when needed; null when given up
     bool load(const RunGuard& g, uint64_t p, Page* pg);
     void mark_dirty(Page* pg);
     uint64_t disk_length() const { return header_.empty() ? kFirstLine + disk_lines_ * kLineBytes : 0; }
-    int write_changes(File& f, uint64_t old_length);
+    int write_changes(File& f);
     int write_changed_lines(File& f);
-    void put_back(File& f) const;
     static uint32_t line_hash(const char* line);
     void insert_slot(uint32_t hash, uint64_t i);
     void grow();
@@ -118,18 +158,12 @@ private:
     std::vector<Figures> figures_;  // of every line; pages come and go, these stay
     // Open addressing: 0 empty, else the key's hash (high half) and line + 1.
     std::vector<uint64_t> slots_;
-    struct Undo {
-        Undo() {}  // filled in by its maker
-        Undo(uint64_t l, const char* b, Figures f) : line(l), figures(f) { std::memcpy(bytes.data(), b, kLineBytes); }
-        uint64_t line;
-        Figures figures;
-        std::array<char, kLineBytes> bytes;
-    };
     std::vector<Undo> undo_;  // the order in progress: lines as they were
     // The lines on disk changed since the last write-out, with their bytes
     // on disk (to put them back when a write-out fails), and a bit per line.
     std::vector<Undo> changed_;
     std::vector<uint64_t> changed_bits_;
+    Text spare_bytes_;  // of the last write-out's changes, for the next
 };
 
 }  // namespace qvx

@@ -2,6 +2,8 @@
 #include "reports/report_output.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "reports/status_panel.h"
 #include "screen/console.h"
@@ -32,9 +34,12 @@ int ReportFiles::create(std::string_view path, std::string_view head, bool whole
     size_t i = 0;
     while (i < outs_.size() && outs_[i].key != key) ++i;
     if (i == outs_.size()) {
-        outs_.push_back({Text(path), key, {}, 0, 0, true, false});
-        for (auto& [ext, buf] : spare_)
-            if (ext == extension(key)) outs_.back().data.swap(buf);  // grown already
+        outs_.push_back({Text(path), key, {}, {}, 0, 0, true, false});
+        for (Spare& sp : spare_)
+            if (sp.ext == extension(key)) {  // grown already
+                outs_.back().data.swap(sp.data);
+                outs_.back().spare.swap(sp.other);
+            }
     }
     Output& o = outs_[i];
     // A first room; the buffer doubles as a write-out gathers more and is
@@ -89,7 +94,7 @@ size_t ReportFiles::held() const {
     for (const Closed& c : closed_) n += c.table.held_bytes();
     for (const Output& o : outs_)
         if (o.refused) n += o.data.size();
-    return n;
+    return n + flight_held_;
 }
 
 void ReportFiles::commit(const RunGuard& g) {
@@ -121,6 +126,7 @@ void ReportFiles::rollback() {
 bool ReportFiles::make_room(const RunGuard& g) {
     if (may_drop_ || writing_) return false;
     Writing w(writing_);
+    (void)settle(g);
     FileSystem& fs = g.con.platform.fs;
     last_retry_ms_ = g.con.platform.clock.monotonic_ms();
     (void)write_step(fs, true);  // a file not given up that fails is reported at the next write-out
@@ -146,20 +152,39 @@ void ReportFiles::write_out_when_due(const RunGuard& g) {
     const int64_t now = g.con.platform.clock.monotonic_ms();
     // The files given up are asked again on time only.
     const bool retry = now - last_retry_ms_ >= kWriteOutMs && refused();
+    // A step in flight is taken back on time too, so that its failure is
+    // told within the same time while nothing new is gathered.
     const bool due = retry || ready() >= write_out_bytes_ || (!picking_refused_ && picking.over_budget()) ||
-                     (now - last_write_ms_ >= kWriteOutMs && pending(false));
-    if (due) write_out(g, retry);
+                     (now - last_write_ms_ >= kWriteOutMs && (in_flight_ || pending(false)));
+    if (due) write_out(g, retry, true);
 }
 
-bool ReportFiles::write_out(const RunGuard& g, bool with_refused) {
+bool ReportFiles::write_out(const RunGuard& g, bool with_refused, bool behind) {
     const int64_t now = g.con.platform.clock.monotonic_ms();
     last_write_ms_ = now;
     if (with_refused) {
         last_retry_ms_ = now;
         may_drop_ = false;
     }
-    if (!pending(with_refused)) return true;
+    if (!in_flight_ && !pending(with_refused)) return true;
     Writing w(writing_);
+    const bool settled = settle(g);
+    if (!pending(with_refused)) return settled;
+    if (behind && writer_.running()) {
+        prepare_step(with_refused);
+        in_flight_ = true;
+        writer_.hand_over([this](FileSystem& fs) {
+            try {
+                execute_step(step_, fs);
+            } catch (...) {
+                step_.thrown = std::current_exception();
+            }
+        });
+        // Counted as written, as the step will be on a healthy disk.
+        write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, kWriteOutBytes);
+        last_write_ms_ = g.con.platform.clock.monotonic_ms();
+        return settled;
+    }
     FileSystem& fs = g.con.platform.fs;
     // The files given up go with the first attempt; the retries are for the
     // failures the user is told of.
@@ -172,7 +197,41 @@ bool ReportFiles::write_out(const RunGuard& g, bool with_refused) {
     if (!ok) give_up_failed();
     write_out_bytes_ = std::clamp(written_, kFirstWriteOutBytes, kWriteOutBytes);
     last_write_ms_ = g.con.platform.clock.monotonic_ms();
+    return ok && settled;
+}
+
+bool ReportFiles::settle(const RunGuard& g) {
+    finish_flight();
+    const int e = std::exchange(flight_error_, 0);
+    if (!e) return true;
+    // Reported as the step's own failure would have been, and retried here.
+    FileSystem& fs = g.con.platform.fs;
+    bool first = true;
+    bool ok = run_guarded(g, [&] {
+        if (!first) return write_step(fs, false);
+        first = false;
+        return e;
+    });
+    if (!ok) give_up_failed();
     return ok;
+}
+
+void ReportFiles::finish_flight() {
+    if (!in_flight_) return;
+    writer_.wait();
+    in_flight_ = false;
+    flight_held_ = flight_bytes_ = 0;
+    // What the writer could not do is done again: its files are taken back
+    // as failed, and what it threw goes on here.
+    std::exception_ptr thrown = std::exchange(step_.thrown, nullptr);
+    if (thrown)
+        for (size_t i = 0; i < step_.count; ++i) {
+            step_.targets[i].file.reset();
+            step_.targets[i].error = kDeviceIoError;
+        }
+    const int e = finish_step();
+    if (thrown) std::rethrow_exception(thrown);
+    if (!flight_error_) flight_error_ = e;
 }
 
 void ReportFiles::give_up_failed() {
@@ -185,6 +244,7 @@ void ReportFiles::give_up_failed() {
 void ReportFiles::emergency_write_out(FileSystem& fs) noexcept {
     try {
         Writing w(writing_);
+        finish_flight();
         rollback();
         if (pending(true)) (void)write_step(fs, true);
     } catch (...) {
@@ -209,20 +269,32 @@ void ReportFiles::end_seller(const RunGuard& g) {
 
 void ReportFiles::release_done() {
     for (Output& o : outs_) {
-        if (!o.done || o.pending() || o.data.capacity() == 0) continue;
+        if (!o.done || o.pending() || (o.data.capacity() == 0 && o.spare.capacity() == 0)) continue;
         o.data.clear();
+        o.spare.clear();
         Text ext(extension(o.key));
-        auto it = std::find_if(spare_.begin(), spare_.end(), [&](const auto& s) { return s.first == ext; });
+        auto it = std::find_if(spare_.begin(), spare_.end(), [&](const Spare& sp) { return sp.ext == ext; });
         if (it == spare_.end()) {
-            spare_.emplace_back(ext, Text());
+            spare_.push_back({ext, {}, {}});
             it = spare_.end() - 1;
         }
-        if (o.data.capacity() > it->second.capacity()) it->second.swap(o.data);
+        if (o.data.capacity() < o.spare.capacity()) o.data.swap(o.spare);  // the larger one gathers first
+        if (o.data.capacity() > it->data.capacity()) it->data.swap(o.data);
+        if (o.spare.capacity() > it->other.capacity()) it->other.swap(o.spare);
         Text().swap(o.data);
+        Text().swap(o.spare);
     }
 }
 
 void ReportFiles::reset() {
+    if (in_flight_) {  // unwinding without a final write-out: only waited for
+        writer_.wait();
+        in_flight_ = false;
+    }
+    writer_.stop();
+    step_ = Step();
+    flight_error_ = 0;
+    flight_held_ = flight_bytes_ = 0;
     outs_.clear();
     spare_.clear();
     closed_.clear();
@@ -237,63 +309,123 @@ void ReportFiles::reset() {
 }
 
 int ReportFiles::write_step(FileSystem& fs, bool with_refused) {
-    std::vector<Target> step;
-    for (Output& o : outs_)
-        if (o.pending() && (with_refused || !o.refused)) step.push_back({&o, {}, nullptr, 0, 0});
-    for (const Table& t : tables())
-        if (t.table->pending() && (with_refused || !*t.refused)) step.push_back({nullptr, t, nullptr, 0, 0});
+    prepare_step(with_refused);
+    execute_step(step_, fs);
+    return finish_step();
+}
+
+void ReportFiles::prepare_step(bool with_refused) {
+    Step& s = step_;
+    s.count = 0;
+    flight_held_ = flight_bytes_ = 0;
+    auto next = [&]() -> Target& {
+        if (s.count == s.targets.size()) s.targets.emplace_back();
+        Target& t = s.targets[s.count++];
+        t.out = t.table = -1;
+        t.at = 0;
+        t.error = 0;
+        return t;
+    };
+    for (size_t i = 0; i < outs_.size(); ++i) {
+        Output& o = outs_[i];
+        if (!o.pending() || (!with_refused && o.refused)) continue;
+        Target& t = next();
+        t.out = static_cast<int>(i);
+        t.path = o.path;
+        t.mode = o.fresh ? OpenMode::Write : OpenMode::ReadWrite;
+        t.disk = o.disk;
+        t.bytes.clear();
+        if (o.committed > 0) {  // the whole orders go, the order in progress stays
+            o.spare.assign(o.data, o.committed);
+            o.data.resize(o.committed);
+            t.bytes.swap(o.data);
+            o.data.swap(o.spare);
+        }
+        if (o.refused) flight_held_ += t.bytes.size();
+        flight_bytes_ += t.bytes.size();
+        o.committed = 0;
+        o.fresh = false;
+    }
+    const std::vector<Table> all = tables();
+    for (size_t k = 0; k < all.size(); ++k) {
+        const Table& tb = all[k];
+        if (!tb.table->pending() || (!with_refused && *tb.refused)) continue;
+        Target& t = next();
+        t.table = static_cast<int>(k);
+        tb.table->take_changes(&t.changes);
+        if (*tb.refused) flight_held_ += t.changes.size();
+    }
+}
+
+void ReportFiles::execute_step(Step& step, FileSystem& fs) {
+    const std::span<Target> targets(step.targets.data(), step.count);
     // Every file is opened before any is written, and a write that fails is
     // cut back through the descriptor it was made with: opens that begin to
     // fail half way (no descriptor left, a directory made read-only) hold
     // back only their own files.
-    for (Target& t : step)
-        t.error = t.out ? fs.open(t.out->path, t.out->fresh ? OpenMode::Write : OpenMode::ReadWrite, &t.file)
-                        : t.table.table->open(fs, &t.file);
-    for (Target& t : step)
-        if (!t.error) t.error = t.out ? write_output(*t.file, *t.out, &t.at) : t.table.table->write_out(*t.file);
+    for (Target& t : targets)
+        t.error = t.out >= 0 ? fs.open(t.path, t.mode, &t.file) : t.changes.open(fs, &t.file);
+    for (Target& t : targets)
+        if (!t.error) t.error = t.out >= 0 ? write_output(*t.file, t, &t.at) : t.changes.write(*t.file);
     // A close that fails may leave the step's bytes in its file: the next
     // attempt at the file begins where the run's bytes end and writes them again.
-    for (Target& t : step)
+    for (Target& t : targets)
         if (t.file) {
             int c = t.file->close();
             if (!t.error) t.error = c;
+            t.file.reset();
         }
+}
+
+int ReportFiles::finish_step() {
+    const std::vector<Table> all = tables();
     int first = 0;
     refused_error_ = 0;
-    for (Target& t : step) {
-        bool& refused = t.out ? t.out->refused : *t.table.refused;
-        (t.out ? t.out->failed : *t.table.failed) = t.error != 0;
+    for (size_t i = 0; i < step_.count; ++i) {
+        Target& t = step_.targets[i];
+        Output* o = t.out >= 0 ? &outs_[static_cast<size_t>(t.out)] : nullptr;
+        bool& refused = o ? o->refused : *all[static_cast<size_t>(t.table)].refused;
+        (o ? o->failed : *all[static_cast<size_t>(t.table)].failed) = t.error != 0;
         if (t.error) {
             int& e = refused ? refused_error_ : first;
             if (!e) e = t.error;
+        } else {
+            refused = false;  // back, and caught up
+        }
+        if (!o) {
+            PickingTable& table = *all[static_cast<size_t>(t.table)].table;
+            if (t.error) table.unwritten(&t.changes);
+            else table.written(&t.changes);
             continue;
         }
-        refused = false;  // back, and caught up
-        if (t.table.table) {
-            t.table.table->written();
-            continue;
+        const size_t n = t.bytes.size();
+        if (t.error) {  // the step's orders go back in front of those gathered since
+            t.bytes.append(o->data);
+            o->data.swap(t.bytes);
+            o->committed += n;
+            o->fresh = o->fresh || t.mode == OpenMode::Write;
+        } else {
+            o->disk = t.at + n;
+            written_ += n;
         }
-        Output& o = *t.out;
-        o.disk = t.at + o.committed;
-        written_ += o.committed;
-        o.data.erase(0, o.committed);
-        o.committed = 0;
-        o.fresh = false;
+        t.bytes.clear();
+        if (t.bytes.capacity() > o->spare.capacity()) o->spare.swap(t.bytes);
+        Text().swap(t.bytes);
     }
     std::erase_if(closed_, [](const Closed& c) { return !c.table.pending(); });
     release_done();
     return first;
 }
 
-int ReportFiles::write_output(File& f, const Output& o, uint64_t* at) {
+int ReportFiles::write_output(File& f, const Target& t, uint64_t* at) {
     uint64_t len = 0;
     if (int e = f.length(&len)) return e;  // nothing is known of the file yet: it stays as it is
     // Written where the run's bytes end; a file cut behind the run's back is
     // continued at its end, without a gap.
-    const uint64_t pos = std::min(len, o.disk);
+    const uint64_t pos = std::min(len, t.disk);
     int e = len > pos ? f.truncate(pos) : kOk;
-    if (!e && o.committed > 0) e = f.seek(pos);
-    if (!e && o.committed > 0) e = f.write(o.data.data(), o.committed);
+    if (!e && !t.bytes.empty()) e = f.seek(pos);
+    if (!e && !t.bytes.empty()) e = f.write(t.bytes.data(), t.bytes.size());
     if (e) {
         f.truncate(pos);  // a short write leaves nothing of the step
         return e;

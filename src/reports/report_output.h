@@ -8,11 +8,13 @@
 // go on; when it comes back it catches up.
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <string_view>
 #include <vector>
 
 #include "core/text.h"
 #include "reports/picking_table.h"
+#include "reports/write_behind.h"
 #include "screen/error_recovery.h"
 
 namespace qvx {
@@ -55,13 +57,21 @@ public:
     void rollback();
     bool dropped(int id) const { return id >= 0 && outs_[static_cast<size_t>(id)].dropped; }
     bool picking_dropped() const { return picking_dropped_; }
-    // A write-out when the gathered output is large or old enough.
+    // Write-outs on size or on time go to a thread of their own with fs, a
+    // file system for it alone (null: they stay on this thread). One is in
+    // flight at most; what it writes is taken out of the buffers, so the run
+    // goes on gathering. Its failure is met at the next write-out, which
+    // reports it and retries as a write-out on this thread.
+    void write_behind(std::unique_ptr<FileSystem> fs) { writer_.start(std::move(fs)); }
+    // A write-out when the gathered output is large or old enough, on the
+    // writer's thread when there is one.
     void write_out_when_due(const RunGuard& g);
     // Every file's whole orders to disk in one step, through the error
     // handling; false when the user gave a failure up (that file's orders
     // stay gathered). The files given up before are tried again too, without
     // a message, unless with_refused is false.
-    bool write_out(const RunGuard& g, bool with_refused = true);
+    // behind: on the writer's thread, when there is one.
+    bool write_out(const RunGuard& g, bool with_refused = true, bool behind = false);
     // While unwinding: the whole orders gathered, in one attempt.
     void emergency_write_out(FileSystem& fs) noexcept;
     // The seller's files are complete: written out, and their buffers given
@@ -80,6 +90,7 @@ private:
     struct Output {
         Text path, key;
         Text data;               // gathered: whole orders up to committed, then the order in progress
+        Text spare;              // the other buffer: data's goes with a step, this takes the rest
         size_t committed = 0;
         uint64_t disk = 0;       // bytes of the file on disk, as the run wrote them
         bool fresh = true;       // to be created anew at the next write-out
@@ -96,13 +107,24 @@ private:
         bool* refused;
         bool* failed;
     };
-    // One file of a step: opened first, then written, then closed.
+    // One file of a step: opened first, then written, then closed. What it
+    // writes is the step's own, so another thread can write it.
     struct Target {
-        Output* out = nullptr;
-        Table table{};
+        int out = -1;    // of outs_, or
+        int table = -1;  // of tables()
+        Text path;       // of an output, which writes
+        OpenMode mode = OpenMode::Write;
+        uint64_t disk = 0;
+        Text bytes;                     // its whole orders, taken out of its buffer
+        PickingTable::Changes changes;  // or the table's
         std::unique_ptr<File> file;
         uint64_t at = 0;  // where the step's bytes begin
         int error = 0;
+    };
+    struct Step {
+        std::vector<Target> targets;
+        size_t count = 0;           // of targets in use (the others are kept for their buffers)
+        std::exception_ptr thrown;  // by the writer's thread
     };
     void release_done();
     std::vector<Table> tables();
@@ -114,13 +136,26 @@ private:
     // One attempt at every pending file (those given up only with_refused):
     // the error of the first file not given up that failed, or 0.
     int write_step(FileSystem& fs, bool with_refused);
-    int write_output(File& f, const Output& o, uint64_t* at);
+    // A step in three parts: what it writes is taken out, it is written
+    // (on either thread), and its outcome is taken back.
+    void prepare_step(bool with_refused);
+    static void execute_step(Step& step, FileSystem& fs);
+    static int write_output(File& f, const Target& t, uint64_t* at);
+    int finish_step();
+    // The step in flight done and taken back; its error waits for settle().
+    void finish_flight();
+    // That, and its failure reported and retried as write_out() does: false
+    // when the user gave it up.
+    bool settle(const RunGuard& g);
     void give_up_failed();
 
     std::vector<Output> outs_;
     // Buffers of complete files, kept for the next seller's file of the same
-    // kind: one each, so memory stays as one seller's needs.
-    std::vector<std::pair<Text, Text>> spare_;  // extension, emptied buffer
+    // kind: one pair each, so memory stays as one seller's needs.
+    struct Spare {
+        Text ext, data, other;  // emptied
+    };
+    std::vector<Spare> spare_;
     // Earlier sellers' picking files not yet on disk: each was given up.
     struct Closed {
         PickingTable table;
@@ -136,6 +171,12 @@ private:
     int64_t last_write_ms_ = 0, last_retry_ms_ = 0;
     size_t write_out_bytes_ = kFirstWriteOutBytes;  // gathered bytes that call for the next write-out
     size_t written_ = 0;                            // by the run's write-outs
+    Step step_;                  // the last step, or the one in flight
+    bool in_flight_ = false;     // step_ is with the writer
+    int flight_error_ = 0;       // of the step in flight, not reported yet
+    size_t flight_held_ = 0;     // bytes of the files given up in the step in flight
+    size_t flight_bytes_ = 0;    // output bytes of the step in flight
+    WriteBehind writer_;         // last: stopped first
 };
 
 // Row 24 while a day is read: the day file, and places for the order number

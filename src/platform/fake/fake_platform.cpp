@@ -110,6 +110,15 @@ std::vector<uint64_t> FakeFileSystem::open_files() const {
     return open;
 }
 
+std::unique_ptr<FileSystem> FakeFileSystem::twin() {
+    if (!with_twin) return nullptr;
+    if (twin_failures.empty()) return host_.twin();
+    auto t = std::make_unique<FakeFileSystem>(host_.current_dir());
+    t->root_ = root_;
+    t->rules_ = twin_failures;
+    return t;
+}
+
 int FakeFileSystem::check(FsOp op, std::string_view path) {
     if (before_call) before_call();
     if (tracing) calls.push_back({op, std::string(path)});

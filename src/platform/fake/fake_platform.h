@@ -150,10 +150,13 @@ public:
         rules_.push_back({op, error, std::move(path_part), times, after});
     }
     void clear_failures() { rules_.clear(); }
-    // A twin for reading ahead: the host's, past the failure rules and the
-    // trace (none unless a test asks, so the operations stay in one order).
+    // A twin for reading ahead and writing behind: the host's, past the
+    // failure rules and the trace (none unless a test asks, so the
+    // operations stay in one order); with twin_failures, a fake of its own
+    // with those rules, which only the thread that takes it meets.
     bool with_twin = false;
-    std::unique_ptr<FileSystem> twin() override { return with_twin ? host_.twin() : nullptr; }
+    std::vector<Rule> twin_failures;
+    std::unique_ptr<FileSystem> twin() override;
     int failures_hit = 0;
 
     // Every operation that met the failure rules, in order, while tracing
