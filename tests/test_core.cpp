@@ -92,6 +92,32 @@ TEST(Money, AmountsAreReadDigitForDigit) {
     EXPECT_EQ(to_money(read_amount(Text(40, '9'))), cents(99999999999999900));
 }
 
+// The stored forms are read by a shorter way: a character after the text,
+// which ends the reading, leaves only the general way, and the two must
+// agree on every text, scale and all.
+TEST(Money, StoredFieldsReadAsTheGeneralRuleReadsThem) {
+    const std::string_view alphabet = "   0123456789.-+";
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto same = [](std::string_view t) {
+        Amount stored = read_amount(t), general = read_amount(Text(t) + "#");
+        EXPECT_EQ(stored.units, general.units) << '"' << t << '"';
+        EXPECT_EQ(stored.scale, general.scale) << '"' << t << '"';
+        return stored.units == general.units && stored.scale == general.scale;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        size_t n = next() % 20, blanks = next() % (n + 1);
+        Text t(blanks, ' ');
+        while (t.size() < n) t += alphabet[next() >> 8 & 15];
+        if (n > 3 && next() % 2) t[n - 3] = '.';  // mostly two decimals, as stored
+        if (next() % 4 == 0 && blanks < n) t[blanks] = "-+"[next() & 1];
+        ASSERT_TRUE(same(t));
+    }
+    for (std::string_view t : {"   183.66", "  -12.00", "0000000000000.01", "9999999999999.99", "99999999999999.99",
+                               "999999999999999.99", "        .00", "-.50", " - 1.00", "1 2.00", "+-1.00", "12.3a"})
+        for (std::string_view s = t; !s.empty(); s.remove_prefix(1)) same(s);
+}
+
 TEST(Money, SumsStayExactToTheCentAtAnySize) {
     // Sums where single precision first drops cents, then dollars.
     struct Case { const char* start; std::vector<const char*> add; const char* text; } cases[] = {

@@ -125,6 +125,11 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
         {"file ends in a CR", "AB\r", {"AB\r|"}},
         {"file ends inside a line", "AB\r\nC", {"AB", "C|"}},
         {"LF CR is no line end", "A\n\rB\r\n", {"A\n\rB"}},
+        // Lines longer than the steps of the search, their CRs at a step's edge.
+        {"lone CRs in a long line", Text(63, 'a') + "\r" + Text(70, 'b') + "\rc\r\r\nD",
+         {Text(63, 'a') + "\r" + Text(70, 'b') + "\rc\r", "D|"}},
+        {"pair across a step", Text(63, 'a') + "\r\n" + Text(15, 'e') + "\r\nF\r\n", {Text(63, 'a'), Text(15, 'e'), "F"}},
+        {"long line ends in a CR", Text(127, 'g') + "\r", {Text(127, 'g') + "\r|"}},
         {"pair across blocks", filler + Text(70, 'y') + "\r\nNEXT\r\n", {"", Text(70, 'y'), "NEXT"}},
         {"lone CR at a block's end", filler + Text(70, 'y') + "\rQ\r\nNEXT\r\n", {"", Text(70, 'y') + "\rQ", "NEXT"}},
     };

@@ -126,3 +126,17 @@ TEST(Invoice, DateAndLocalityTexts) {
     EXPECT_EQ(locality_text({"SPRINGFIELD   ", "", "", "IL        ", "62701     "}), "SPRINGFIELD   IL  62701");
     EXPECT_EQ(locality_text({"", "", "", ""}), "");
 }
+
+TEST(Invoice, AShortOrderLineGivesThePagesOfItsBlankFilledWhole) {
+    // Every column its own character, so a field read from the wrong place
+    // shows; a line cut short has blank fields from the cut on.
+    TestOrder whole = with_items(11);
+    for (size_t i = 0; i < whole.line.size(); ++i) whole.line[i] = static_cast<char>('A' + i % 26);
+    whole.amount(field::change, "-3.25");
+    for (size_t cut : {0, 1, 80, 300, 600, 640, 690, 702, 703}) {
+        TestOrder shorter = whole, filled = whole;
+        shorter.line.resize(cut);
+        filled.line = shorter.line + blanks(704 - cut);
+        EXPECT_EQ(invoice_pages(shorter), invoice_pages(filled)) << cut;
+    }
+}

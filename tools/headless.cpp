@@ -7,10 +7,7 @@ namespace qvx {
 
 int HeadlessProcess::termination_requested() { return signals::termination_signal(); }
 
-int64_t HeadlessClock::monotonic_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t HeadlessClock::monotonic_ms() { return system_.monotonic_ms(); }
 
 std::string HeadlessKeyboard::poll(int timeout_ms) {
     if (sound_.pending) {  // an alert: the program waits for any key

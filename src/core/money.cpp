@@ -98,10 +98,36 @@ bool read_plain_amount(std::string_view s, Amount* a) {
     return true;
 }
 
+// The form the amount fields are stored in: blanks, an optional sign, at most
+// 13 whole digits, a point and two decimals at the field's end. Read from
+// the end; false for any other text, which read_plain_amount then takes.
+bool read_cents_field(std::string_view s, Amount* a) {
+    const char* p = s.data();
+    const size_t n = s.size();
+    auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+    if (n < 3 || p[n - 3] != '.' || digit(p[n - 2]) > 9 || digit(p[n - 1]) > 9) return false;
+    int64_t u = digit(p[n - 2]) * 10 + digit(p[n - 1]), place = 100;
+    size_t i = n - 3;  // characters before the point
+    const size_t most = i > 13 ? i - 13 : 0;
+    for (; i > most && digit(p[i - 1]) <= 9; --i, place *= 10) u += digit(p[i - 1]) * place;
+    bool neg = false;
+    if (i > 0 && (p[i - 1] == '-' || p[i - 1] == '+')) neg = p[--i] == '-';
+    if (i > 0 && i <= 8 && n >= 8) {  // the blanks before it at once
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if ((w ^ 0x2020202020202020ull) << (64 - 8 * i)) return false;
+    } else {
+        for (; i > 0; --i)
+            if (p[i - 1] != ' ') return false;
+    }
+    *a = Amount{neg ? -u : u, 2};
+    return true;
+}
+
 }  // namespace
 
 Amount read_amount(std::string_view s) {
-    if (Amount a; read_plain_amount(s, &a)) return a;
+    if (Amount a; read_cents_field(s, &a) || read_plain_amount(s, &a)) return a;
     size_t i = 0, n = s.size();
     while (i < n && s[i] == ' ') ++i;
     bool neg = false;

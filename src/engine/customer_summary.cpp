@@ -138,19 +138,37 @@ void write_customer_line(const OrderRecord& o, OrderDay day, std::string_view da
         std::memcpy(p, s.data(), s.size());
         p += s.size();
     };
-    add(o.field(field::number));
-    add("  ");
-    add({date, 8});
-    add("  ");
-    add(name.substr(0, 21));
-    add("  ");
+    const bool whole = o.line.size() >= field::total.col + field::total.width - 1u;
+    if (whole) {  // every field at its full width: copies of fixed size
+        std::memcpy(p, o.line.data() + field::number.col - 1, 10);
+        std::memcpy(p + 10, "  ", 2);
+        std::memcpy(p + 12, date, 8);
+        std::memcpy(p + 20, "  ", 2);
+        std::memcpy(p + 22, name.data(), 21);
+        std::memcpy(p + 43, "  ", 2);
+        p += 45;
+    } else {
+        add(o.field(field::number));
+        add("  ");
+        add({date, 8});
+        add("  ");
+        add(name.substr(0, 21));
+        add("  ");
+    }
     std::string_view file = day_path.substr(0, 19);
     add(file);
     std::memset(p, ' ', 19 - file.size());  // the day file padded to 19
     p += 19 - file.size();
-    add("  ");
-    add(o.field(field::total));
-    add("\r\n");
+    if (whole) {
+        std::memcpy(p, "  ", 2);
+        std::memcpy(p + 2, o.line.data() + field::total.col - 1, 10);
+        std::memcpy(p + 12, "\r\n", 2);
+        p += 14;
+    } else {
+        add("  ");
+        add(o.field(field::total));
+        add("\r\n");
+    }
     out.append(line, static_cast<size_t>(p - line));
 }
 

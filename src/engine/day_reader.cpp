@@ -13,27 +13,34 @@ namespace qvx {
 namespace {
 
 // The first CR of the n bytes at p that a LF follows, or that ends them
-// (its LF may follow beyond them), or null: sixteen bytes a step. Only the
-// pair ends a line; a lone CR or LF is a character of its field.
+// (its LF may follow beyond them), or null. Only the pair ends a line; a lone
+// CR or LF is a character of its field. CRs are rare inside lines, so the
+// search looks for CRs alone, sixty-four bytes a step, and tests the byte
+// after each one it meets.
 const char* find_line_end(const char* p, size_t n) {
     size_t i = 0;
+    auto ends_here = [&](size_t at) { return at + 1 == n || p[at + 1] == '\n'; };
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    // Bit k: byte k is a CR and byte k + 1 a LF (both loads stay inside n).
-    auto ends = [&](size_t at) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, cr), _mm_cmpeq_epi8(b, lf))));
+    const __m128i cr = _mm_set1_epi8('\r');
+    auto crs = [&](size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), cr);
     };
-    for (; i + 33 <= n; i += 32) {
-        unsigned hits = ends(i) | ends(i + 16) << 16;
-        if (hits) return p + i + __builtin_ctz(hits);
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = crs(i), b = crs(i + 16), c = crs(i + 32), d = crs(i + 48);
+        if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) continue;
+        uint64_t hits = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(a))) |
+                        static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(b))) << 16 |
+                        static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c))) << 32 |
+                        static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(d))) << 48;
+        for (; hits; hits &= hits - 1)
+            if (size_t at = i + static_cast<size_t>(__builtin_ctzll(hits)); ends_here(at)) return p + at;
     }
-    for (; i + 17 <= n; i += 16)
-        if (unsigned hits = ends(i)) return p + i + __builtin_ctz(hits);
+    for (; i + 16 <= n; i += 16)
+        for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(crs(i))); hits; hits &= hits - 1)
+            if (size_t at = i + static_cast<size_t>(__builtin_ctz(hits)); ends_here(at)) return p + at;
 #endif
     for (; i < n; ++i)
-        if (p[i] == '\r' && (i + 1 == n || p[i + 1] == '\n')) return p + i;
+        if (p[i] == '\r' && ends_here(i)) return p + i;
     return nullptr;
 }
 

@@ -153,7 +153,13 @@ bool parse_order(Console& con, RunState& run, uint64_t& next) {
         }
         if (line.empty() || line[0] != kItemMarker) break;
         next += kItemLineBytes;
-        o.items[i - 1].assign(part(line, {6, 82}));
+        Text& item = o.items[i - 1];
+        if (line.size() >= 5 + 82) {  // a whole item line: a copy of fixed size into the slot's room
+            item.resize(82);
+            copy_field(item.data(), line.data() + 5, 82);
+        } else {
+            item.assign(part(line, {6, 82}));
+        }
         o.item_lines = i;
     }
     o.read_values();

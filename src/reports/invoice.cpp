@@ -89,15 +89,44 @@ std::array<const Text*, 10> seller_fields(const SellerHeader& h) {
             &h.locality3, &h.code1, &h.code2, &h.reorder_phone, &h.reorder_note};
 }
 
+// The last column of the order line that a field of the invoice reads.
+constexpr size_t kLastFieldColumn = field::change.col + field::change.width - 1u;
+
+// A field of the order line whole at its place on a page: every field the
+// pages show fits its columns, so a whole order line gives every field its
+// full width, and the copy is one of fixed size.
+template <FieldSpan F>
+void put_whole(char* at, int first, int line, size_t col, const Text& order) {
+    std::memcpy(at + static_cast<size_t>(line - first) * (InvoicePage::kWidth + 2) + col - 1, order.data() + F.col - 1,
+                F.width);
+}
+
 void put_order_fields(const FixedLines& head, const OrderRecord& o) {
-    head.put(1, 70, o.field(field::number));
-    head.put(3, 41, o.field(field::reference));
-    head.put(10, 22, o.field(field::ship_phone));
-    for (int n = 1; n <= 4; ++n) head.put(10 + n, 4, o.field(field::ship(n)));
+    if (o.line.size() >= kLastFieldColumn) {
+        char* at = head.at;
+        const Text& l = o.line;
+        put_whole<field::number>(at, 1, 1, 70, l);
+        put_whole<field::reference>(at, 1, 3, 41, l);
+        put_whole<field::ship_phone>(at, 1, 10, 22, l);
+        put_whole<field::bill_phone>(at, 1, 10, 68, l);
+        put_whole<field::ship(1)>(at, 1, 11, 4, l);
+        put_whole<field::bill(1)>(at, 1, 11, 50, l);
+        put_whole<field::ship(2)>(at, 1, 12, 4, l);
+        put_whole<field::bill(2)>(at, 1, 12, 50, l);
+        put_whole<field::ship(3)>(at, 1, 13, 4, l);
+        put_whole<field::bill(3)>(at, 1, 13, 50, l);
+        put_whole<field::ship(4)>(at, 1, 14, 4, l);
+        put_whole<field::bill(4)>(at, 1, 14, 50, l);
+    } else {
+        head.put(1, 70, o.field(field::number));
+        head.put(3, 41, o.field(field::reference));
+        head.put(10, 22, o.field(field::ship_phone));
+        for (int n = 1; n <= 4; ++n) head.put(10 + n, 4, o.field(field::ship(n)));
+        head.put(10, 68, o.field(field::bill_phone));
+        for (int n = 1; n <= 4; ++n) head.put(10 + n, 50, o.field(field::bill(n)));
+    }
     head.put(15, 4, Locality(o.field(field::ship(5)), o.field(field::ship(6)), o.field(field::ship_code1),
                              o.field(field::ship_code2)).view());
-    head.put(10, 68, o.field(field::bill_phone));
-    for (int n = 1; n <= 4; ++n) head.put(10 + n, 50, o.field(field::bill(n)));
     head.put(15, 50, Locality(o.field(field::bill(5)), o.field(field::bill(6)), o.field(field::bill_code1),
                               o.field(field::bill_code2)).view());
     // Texts made of parts are placed part after part, which is the same
@@ -184,10 +213,35 @@ void put_total_labels(const FixedLines& foot) {
     for (const TotalLabel& l : kTotalLabels) foot.put(l.line, l.col, l.text);
 }
 
+void put_total_values(const FixedLines& foot, const OrderRecord& o);
+
 // The totals of the last page and the change or amount due, on a foot that
 // holds the labels already when labelled.
 void put_totals(const FixedLines& foot, const OrderRecord& o, bool labelled) {
     if (!labelled) put_total_labels(foot);
+    if (o.line.size() >= kLastFieldColumn) {
+        // Each value follows its label at once.
+        char* at = foot.at;
+        const int first = foot.first;
+        const Text& l = o.line;
+        auto line = [](size_t k) { return kTotalLabels[k].line; };
+        auto col = [](size_t k) { return kTotalLabels[k].col + kTotalLabels[k].text.size(); };
+        put_whole<field::subtotal>(at, first, line(0), col(0), l);
+        put_whole<field::discount>(at, first, line(1), col(1), l);
+        put_whole<field::sales_tax>(at, first, line(2), col(2), l);
+        put_whole<field::shipping>(at, first, line(3), col(3), l);
+        put_whole<field::total>(at, first, line(5), col(5), l);
+        put_whole<field::item_count>(at, first, line(6), col(6), l);
+        put_whole<field::cash_paid>(at, first, line(7), col(7), l);
+    } else {
+        put_total_values(foot, o);
+    }
+    foot.put(35, 13, o.change.units < 0 ? "   DUE: " : "CHANGE: ");
+    if (o.change_amount.size() == 9) copy_field(foot.at + (35 - foot.first) * (InvoicePage::kWidth + 2) + 20, o.change_amount.data(), 9);
+    else foot.put(35, 21, pad(o.change_amount, 9));
+}
+
+void put_total_values(const FixedLines& foot, const OrderRecord& o) {
     const std::string_view values[] = {
         o.field(field::subtotal), o.field(field::discount), o.field(field::sales_tax),
         o.field(field::shipping), {}, o.field(field::total), o.field(field::item_count), o.field(field::cash_paid),
@@ -195,8 +249,6 @@ void put_totals(const FixedLines& foot, const OrderRecord& o, bool labelled) {
     static_assert(std::size(values) == std::size(kTotalLabels));
     for (size_t k = 0; k < std::size(values); ++k)
         foot.put(kTotalLabels[k].line, kTotalLabels[k].col + kTotalLabels[k].text.size(), values[k]);
-    foot.put(35, 13, o.change.units < 0 ? "   DUE: " : "CHANGE: ");
-    foot.put(35, 21, pad(o.change_amount, 9));
 }
 
 }  // namespace

@@ -23,9 +23,17 @@ void append_label(Text& t, const OrderRecord& o) {
         std::memcpy(p, s.data(), s.size());
         p += s.size();
     };
-    for (int n = 1; n <= 5; ++n) {
-        add(o.field(field::ship(n)));
-        add("\r\n");
+    if (o.line.size() >= field::ship(6).col - 1u) {  // the five lines whole: copies of fixed size
+        for (int n = 1; n <= 5; ++n) {
+            std::memcpy(p, o.line.data() + field::ship(n).col - 1, 30);
+            std::memcpy(p + 30, "\r\n", 2);
+            p += 32;
+        }
+    } else {
+        for (int n = 1; n <= 5; ++n) {
+            add(o.field(field::ship(n)));
+            add("\r\n");
+        }
     }
     char* sixth = p;
     add(strip_right(o.field(field::ship(6))));
@@ -35,9 +43,12 @@ void append_label(Text& t, const OrderRecord& o) {
     add(strip_right(o.field(field::ship_code2)));
     char* from = sixth;
     while (from < p && *from == ' ') ++from;  // the sixth line's leading blanks go
-    t.append(buf, static_cast<size_t>(sixth - buf));
-    t.append(from, static_cast<size_t>(p - from));
-    t.append("\r\n", 2);
+    if (from > sixth) {
+        std::memmove(sixth, from, static_cast<size_t>(p - from));
+        p -= from - sixth;
+    }
+    add("\r\n");
+    t.append(buf, static_cast<size_t>(p - buf));
 }
 
 void write_label(const OrderRecord& o, ReportFiles& files, int labels_out) {

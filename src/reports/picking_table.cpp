@@ -19,14 +19,6 @@ uint64_t load_bytes(const char* p, size_t n) {
     return v;
 }
 
-uint64_t mix(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
-}
-
 constexpr size_t kCodeCol = 0, kPriceCol = 46;  // 0-based columns of the key parts
 constexpr size_t kOrderItems = 100;             // most lines one order can add
 constexpr size_t kMostRanges = 256;             // in one positioned write
@@ -34,9 +26,13 @@ constexpr size_t kMostRanges = 256;             // in one positioned write
 }  // namespace
 
 uint32_t PickingTable::key_hash(std::string_view code, std::string_view price) {
+    // Each part multiplied by an odd constant of its own, the sum mixed once:
+    // enough spread for the index at a third of the instructions of a mix a part.
     uint64_t a = load_bytes(code.data(), 8), b = load_bytes(code.data() + 8, 4);
     uint64_t c = load_bytes(price.data(), 8);
-    uint64_t h = mix(a ^ mix(b + 0x9E3779B97F4A7C15ull) ^ (mix(c) << 1));
+    uint64_t h = a * 0x9E3779B97F4A7C15ull + b * 0xC2B2AE3D27D4EB4Full + c * 0x165667B19E3779F9ull;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 

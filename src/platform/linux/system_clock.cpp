@@ -42,8 +42,11 @@ std::string SystemClock::date() { return date_text(local_now()); }
 std::string SystemClock::time() { return time_text(local_now()); }
 
 int64_t SystemClock::monotonic_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    // Read after every order: the coarse clock costs a few nanoseconds, and
+    // its tick of a few milliseconds is far finer than any interval it paces.
+    struct timespec ts {};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 int SystemClock::ms_to_next_second() {
