@@ -66,8 +66,8 @@ std::string TerminalKeyboard::poll(int timeout_ms) {
         const int64_t now = now_ms_();
         if (auto key = next_key(now)) return *key;
         // A glance (a run looks between two days, up to tens of thousands of
-        // times) in the millisecond of one that found the terminal silent
-        // finds it silent too, without asking the system again.
+        // times) at the same reading of the clock as one that found the
+        // terminal silent finds it silent too, without asking the system.
         if (timeout_ms <= 0 && now == silent_glance_ms_ && decoder_.empty()) return "";
         int wait = static_cast<int>(deadline > now ? deadline - now : 0);
         const int pending = decoder_.pending_ms(now);

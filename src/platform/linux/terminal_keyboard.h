@@ -21,8 +21,9 @@ public:
 
     // Blocks in poll() on the tty up to timeout_ms; throws TerminationRequested
     // once SIGINT, SIGTERM or SIGHUP has arrived (or the terminal has gone).
-    // A glance (timeout 0) sees the tty at most once a millisecond of now_ms
-    // while it stays silent: what arrives meanwhile comes with the next one.
+    // A glance (timeout 0) asks the tty again only once now_ms has moved on
+    // from one that found it silent (a millisecond, or a coarse clock's
+    // tick): what arrives meanwhile comes with the next one.
     std::string poll(int timeout_ms) override;
     uint8_t shift_state() override;
     void set_shift_state(uint8_t flags) override;
