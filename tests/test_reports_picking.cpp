@@ -145,3 +145,46 @@ TEST(Picking, AFigureTooWideForItsColumnsShowsOverflowMarksAndKeepsItsValue) {
     EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget),
               "BIG           GRAND PIANO             999909  99999.99       10.02\r\n");
 }
+
+// A write-out in the middle of an order (the one before a failure is told)
+// puts the table on disk as of the orders before it: the order's changed
+// line as it was and its new line not at all. Rolled back, the order leaves
+// nothing on disk; committed, it is all there at the next write-out.
+TEST(Picking, AWriteOutInsideAnOrderTakesOnlyTheOrdersBeforeIt) {
+    const Text header(PickingTable::kFirstLine, '*');
+    auto line = [](const char* code, char figure) { return pad(code, 12) + Text(54, figure) + "\r\n"; };
+    auto put = [](PickingTable& t, int64_t i, const Text& l) {
+        t.put(i, l.data(), {}, PickingTable::key_hash(l.substr(0, 12), l.substr(46, 8)));
+    };
+    auto write_out = [](RunFixture& f, PickingTable& t) {
+        PickingTable::Changes c;
+        t.take_changes(&c);
+        std::unique_ptr<File> file;
+        ASSERT_EQ(c.open(f.fp.platform.fs, &file), kOk);
+        ASSERT_EQ(c.write(*file), kOk);
+        ASSERT_EQ(file->close(), kOk);
+        t.written(&c);
+    };
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        RunFixture f;
+        f.fp.dir.write("OUTPUT.DIR/KEEP", "");  // the output directory
+        PickingTable t;
+        t.start("OUTPUT.DIR\\ACME.PIK", header);
+        for (const char* code : {"A", "B"}) put(t, -1, line(code, '1'));
+        t.commit();
+        write_out(f, t);
+        const Text before = header + line("A", '1') + line("B", '1');
+        ASSERT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), before);
+        // The order in progress changes B twice and adds C.
+        put(t, 1, line("B", '2'));
+        put(t, 1, line("B", '3'));
+        put(t, -1, line("C", '3'));
+        write_out(f, t);
+        EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), before);
+        if (commit) t.commit();
+        else t.rollback();
+        write_out(f, t);
+        EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), commit ? header + line("A", '1') + line("B", '3') + line("C", '3') : before);
+    }
+}

@@ -290,6 +290,22 @@ private:
 };
 
 void PickingTable::take_changes(Changes* c) {
+    // A write-out in the middle of an order (before a failure is told) takes
+    // the table as of the orders before it: the order's lines are recorded
+    // as they were, its new lines not at all, and its changes stay pending,
+    // so a rollback of the order leaves nothing of it on disk.
+    const bool order_open = !undo_.empty() || lines_ > order_lines_;
+    std::vector<Undo> now;  // the order's changed lines as they are
+    const uint64_t all_lines = lines_;
+    if (order_open) {
+        for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+            if (it->line >= order_lines_) continue;
+            char* l = pages_[it->line / kPageLines]->bytes.data() + (it->line % kPageLines) * kLineBytes;
+            now.emplace_back(it->line, l, figures_[it->line]);
+            std::memcpy(l, it->bytes.data(), kLineBytes);
+        }
+        lines_ = order_lines_;
+    }
     c->path_ = path_;
     c->mode_ = header_.empty() ? OpenMode::ReadWrite : OpenMode::Write;
     c->old_length_ = disk_length();
@@ -316,6 +332,23 @@ void PickingTable::take_changes(Changes* c) {
     // Changes made from now on are changes of lines on disk.
     disk_lines_ = lines_;
     changed_bits_.resize((disk_lines_ + 63) / 64, 0);
+    if (!order_open) return;
+    // The order's lines as they are again, newest bytes last; each line it
+    // changed is a change of a line on disk, whose bytes there are the ones
+    // before the order.
+    for (auto it = now.rbegin(); it != now.rend(); ++it) {
+        Page* pg = pages_[it->line / kPageLines].get();
+        char* l = pg->bytes.data() + (it->line % kPageLines) * kLineBytes;
+        if (!(changed_bits_[it->line / 64] >> (it->line % 64) & 1)) {
+            changed_bits_[it->line / 64] |= uint64_t{1} << (it->line % 64);
+            changed_.emplace_back(it->line, l, figures_[it->line]);
+        }
+        std::memcpy(l, it->bytes.data(), kLineBytes);
+        mark_dirty(pg);
+    }
+    lines_ = all_lines;
+    for (uint64_t p = disk_lines_ / kPageLines; disk_lines_ < lines_ && p <= (lines_ - 1) / kPageLines; ++p)
+        mark_dirty(pages_[p].get());
 }
 
 void PickingTable::written(Changes* c) {
