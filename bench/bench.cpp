@@ -1,14 +1,18 @@
 // qvxbench: full START runs with every report through the real engine
 // (qvxrun), each against the disk's floor for the same work: reading every
 // day file of the run once and writing the run's report files anew (the same
-// names and sizes) in 1 MiB blocks; and the export of the one-seller year (qvxexport) in both forms
-// against its START run. Run and floor alternate, several rounds; every figure is printed
+// names and sizes) in 1 MiB blocks; the export of the one-seller year
+// (qvxexport) in both forms against its START run; and the one-seller year
+// and the 80 sellers through the real program (qvxreport) in a terminal
+// against the same run headless. Run and floor alternate, several rounds;
+// every figure is printed
 // as a ratio of the best and of the median round with its target, and both
 // must meet it (this machine's timings swing widely). The exit status is 1
 // when a target is missed.
 //
 // The data sets and the figures are two tables in main(): a measurement is
 // added as a row of each.
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +20,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -305,6 +312,203 @@ Measure measure_export(const std::string& exporter, const DataSet& d, const std:
     return m;
 }
 
+// The real program (qvxreport) in a tmux session of its own at 80 x 25,
+// driven as the end-to-end tests drive it. tmux is a terminal emulator that
+// reads and parses every byte the program sends, as the user's terminal
+// does, so its cost of the screen is in the figure. The pane is read back
+// with capture-pane to see where the program is; while a run works the
+// bench only waits for the bell that comes with the run's final figures
+// (a hook of the session signals it), so no polling competes with the run.
+class TmuxSession {
+public:
+    explicit TmuxSession(std::string socket) : socket_(std::move(socket)) {}
+    ~TmuxSession() { tmux({"kill-server"}); }
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Starts the program in dir, in a clean environment, and waits for its menu.
+    bool start(const std::string& program, const std::string& dir, const std::string& home) {
+        const std::string cmd = "env -i HOME=" + home + " PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 " + program;
+        if (tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "qvx", "-c", dir, cmd}) != 0) return false;
+        tmux({"set-option", "-g", "status", "off"});
+        tmux({"set-hook", "-g", "alert-bell", "wait-for -S " + kBell});
+        return wait_for(kMenu, 10);
+    }
+    bool keys(std::vector<std::string> names) {
+        names.insert(names.begin(), {"send-keys", "-t", "qvx"});
+        return tmux(names) == 0;
+    }
+    bool literal(const std::string& text) { return tmux({"send-keys", "-t", "qvx", "-l", text}) == 0; }
+    std::string screen() {
+        std::string out;
+        tmux({"capture-pane", "-p", "-N", "-t", "qvx"}, &out);
+        return out;
+    }
+    // Polls the pane every few milliseconds until it shows the text.
+    bool wait_for(const std::string& text, double secs) {
+        const auto t0 = Clock::now();
+        for (;;) {
+            if (screen().find(text) != std::string::npos) return true;
+            if (seconds_since(t0) > secs) return false;
+            ::usleep(5000);
+        }
+    }
+    // Waits for the program's bells until the pane shows the text; a bell
+    // of before (the end of the last run) only makes it look once more.
+    bool wait_for_after_bell(const std::string& text, double secs) {
+        const auto t0 = Clock::now();
+        while (seconds_since(t0) < secs) {
+            pid_t pid = spawn({"wait-for", kBell}, nullptr);
+            if (pid < 0) return false;
+            int st = 0;
+            while (::waitpid(pid, &st, WNOHANG) == 0) {
+                if (seconds_since(t0) > secs) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, &st, 0);
+                    return false;
+                }
+                ::usleep(1000);
+            }
+            // The bell comes just before the screen it goes with.
+            if (wait_for(text, 1)) return true;
+        }
+        return false;
+    }
+    static constexpr const char* kMenu = "F1=DATES  F2=SELLER";
+
+private:
+    // Starts one tmux command, its standard output into the pipe when given.
+    pid_t spawn(std::vector<std::string> args, int* out_fd) {
+        args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int pipe_fd[2] = {-1, -1};
+        if (out_fd && ::pipe2(pipe_fd, O_CLOEXEC) != 0) return -1;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        if (out_fd)
+            posix_spawn_file_actions_adddup2(&fa, pipe_fd[1], 1);
+        else
+            posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        if (out_fd) {
+            ::close(pipe_fd[1]);
+            *out_fd = pipe_fd[0];
+            if (pid < 0) ::close(pipe_fd[0]);
+        }
+        return pid;
+    }
+    // One tmux command; its standard output into *out when asked for.
+    int tmux(std::vector<std::string> args, std::string* out = nullptr) {
+        int fd = -1;
+        pid_t pid = spawn(std::move(args), out ? &fd : nullptr);
+        if (pid < 0) return -1;
+        if (out) {
+            char buf[8192];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) break;
+                out->append(buf, size_t(n));
+            }
+            ::close(fd);
+        }
+        int st = 0;
+        if (::waitpid(pid, &st, 0) < 0) return -1;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+
+    std::string socket_;
+    const std::string kBell = "qvxbench-bell";
+};
+
+bool tmux_found() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+// The settings of the headless runs, made on the program's screens: the
+// date range (F1), every report (F3), the seller and the output directory (F2).
+bool make_settings(TmuxSession& t, const DataSet& d) {
+    auto date_keys = [](const CivilDate& c) {
+        std::string s = date_text(c);  // MM-DD-YYYY
+        return s.substr(0, 2) + s.substr(3, 2) + s.substr(6, 4);
+    };
+    if (!t.keys({"F1"}) || !t.wait_for("Edit Starting Date", 5)) return false;
+    t.literal(date_keys(d.opt.from));
+    t.keys({"Enter"});
+    if (!t.wait_for("Edit Ending Date", 5)) return false;
+    t.literal(date_keys(d.opt.to));
+    t.keys({"Enter"});
+    if (!t.wait_for(TmuxSession::kMenu, 5)) return false;
+    // Each function key switches its report: those off at start-up go on.
+    if (!t.keys({"F3"}) || !t.wait_for("F9=SALES", 5)) return false;
+    t.keys({"F1", "F2", "F6", "F7", "F8", "F9", "Tab"});
+    if (!t.wait_for(TmuxSession::kMenu, 5)) return false;
+    std::string screen = t.screen();
+    int on = 0;
+    for (size_t at = 0; (at = screen.find("\u2550\u25BA ", at)) != std::string::npos; ++at) ++on;
+    if (on != 9) return false;
+    if (!t.keys({"F2"}) || !t.wait_for("Press arrow keys", 5)) return false;
+    if (!d.all_sellers) t.keys({"Right"});  // from the pattern entry to the seller
+    t.keys({"Enter"});
+    if (!t.wait_for("Designate the Directory", 5)) return false;
+    t.keys({"C-End"});
+    if (!d.all_sellers) t.literal("BENCH");  // blank: each seller into its own directory
+    t.keys({"Enter"});
+    if (!t.wait_for(TmuxSession::kMenu, 5)) return false;
+    return t.wait_for(d.all_sellers ? "SEND FILES TO: *.DIR" : "SEND FILES TO: BENCH.DIR", 5);
+}
+
+// The same START run through the real program in a terminal and headless
+// (qvxrun), alternating; the terminal run is timed from the START key to
+// the final screen, and must write the bytes the headless run writes.
+struct TerminalMeasure {
+    Samples terminal, headless;
+    std::string failure;  // why the terminal runs could not be made
+    bool done = false;
+};
+
+TerminalMeasure measure_terminal(const std::string& program, const std::string& runner, const DataSet& d,
+                                 const std::string& root, int rounds) {
+    TerminalMeasure m;
+    m.done = true;
+    const std::string home = root + "/terminal-home";
+    fs::create_directories(home);
+    TmuxSession t("qvxbench-" + std::to_string(::getpid()));
+    if (!t.start(program, d.dir, home) || !make_settings(t, d)) {
+        m.failure = "the program's screens did not take the settings";
+        return m;
+    }
+    for (int r = 0; r < rounds; ++r) {
+        long rss = 0;
+        int status = 0;
+        m.headless.v.push_back(run_engine(runner, d, &rss, &status));
+        const uint64_t headless_bytes = report_bytes(d.dir);
+        remove_reports(d.dir);
+        ::sync();
+        auto t0 = Clock::now();
+        t.keys({"F5"});
+        if (!t.wait_for_after_bell("Current Stats...", 600)) {
+            m.failure = "the run in the terminal never showed its final figures";
+            return m;
+        }
+        m.terminal.v.push_back(seconds_since(t0));
+        if (report_bytes(d.dir) != headless_bytes) {
+            m.failure = "the run in the terminal wrote other report sizes than the headless run";
+            return m;
+        }
+        t.keys({"Enter"});
+        if (!t.wait_for(TmuxSession::kMenu, 10)) {
+            m.failure = "the menu did not come back after the run";
+            return m;
+        }
+    }
+    remove_reports(d.dir);
+    return m;
+}
+
 // Which round a figure is taken from.
 enum class Pick { Best, Median };
 double pick(const Samples& s, Pick p) { return p == Pick::Best ? s.best() : s.median(); }
@@ -370,6 +574,17 @@ void show_export(const std::string& form, const Measure& e) {
     }
 }
 
+void show_terminal(const TerminalMeasure& m) {
+    if (!m.failure.empty()) {
+        std::printf("  through a terminal: %s\n", m.failure.c_str());
+        all_met = false;
+        return;
+    }
+    std::printf("  %-46s %7.3f s %7.3f s\n", "through a terminal (tmux), START key to figures", m.terminal.best(),
+                m.terminal.median());
+    std::printf("  %-46s %7.3f s %7.3f s\n", "headless, alternating with it", m.headless.best(), m.headless.median());
+}
+
 bool listed(const std::vector<std::string>& only, const std::string& name) {
     return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
 }
@@ -377,7 +592,7 @@ bool listed(const std::vector<std::string>& only, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root = QVX_BENCH_DATA, runner = QVX_RUN, exporter = QVX_EXPORT;
+    std::string root = QVX_BENCH_DATA, runner = QVX_RUN, exporter = QVX_EXPORT, program = QVX_REPORT;
     int rounds = kMinRounds;
     std::vector<std::string> only;
     static const std::string help =
@@ -391,7 +606,9 @@ int main(int argc, char** argv) {
         "target. The data sets are generated once into DIR (default " QVX_BENCH_DATA ").\n"
         "--only measures the named sets (season, years5, sellers80, items1k,\n"
         "items100k; the exports go with season) and the figures that take only\n"
-        "them. A figure marked * holds its target on the best round only. Exit\n"
+        "them. A figure marked * holds its target on the best round only. The\n"
+        "one-seller year and the 80 sellers also run through the real program in\n"
+        "a terminal (tmux, when installed) against the headless run. Exit\n"
         "status 1 when a target is missed.\n";
     enum { kData, kRounds, kOnly };
     constexpr qvx::OptionSpec kOptions[] = {{"data", 0, qvx::OptionValue::Required},
@@ -469,11 +686,19 @@ int main(int argc, char** argv) {
         {"export to SQLite / START", {"season"}, against_start(1), 2.0, false},
     };
 
+    // These sets also run through the real program in a terminal.
+    const std::map<std::string, std::string> through_terminal = {{"season", "one seller, one year"},
+                                                                 {"sellers80", "80 sellers, one year"}};
+    std::vector<TerminalMeasure> terminal(sets.size());
+    const bool have_tmux = tmux_found();
+
     for (DataSet& d : sets)
         if (listed(only, d.name) && !ensure_data(root, d)) return 1;
     for (size_t i = 0; i < sets.size(); ++i) {
         if (!listed(only, sets[i].name)) continue;
         results[i] = measure(runner, sets[i], rounds);
+        if (have_tmux && through_terminal.count(sets[i].name))
+            terminal[i] = measure_terminal(program, runner, sets[i], root, rounds);
         if (sets[i].name == "season")
             for (Export& e : exports) e.m = measure_export(exporter, sets[i], e.option, e.target, rounds);
     }
@@ -481,6 +706,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     for (size_t i = 0; i < sets.size(); ++i) {
         if (results[i].done) show_set(sets[i], results[i]);
+        if (terminal[i].done) show_terminal(terminal[i]);
         if (sets[i].name == "season")
             for (const Export& e : exports)
                 if (e.m.done) show_export(e.form, e.m);
@@ -491,6 +717,17 @@ int main(int argc, char** argv) {
         for (const std::string& n : f.sets) measured = measured && results[at(n)].done;
         if (measured) show_figure(f);
     }
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const TerminalMeasure& m = terminal[i];
+        if (!m.done || !m.failure.empty()) continue;
+        show_figure({through_terminal.at(sets[i].name) + ": terminal / headless", {sets[i].name},
+                     [&m](Pick p) {
+                         const double h = pick(m.headless, p);
+                         return h > 0 ? pick(m.terminal, p) / h : 0;
+                     },
+                     1.15});
+    }
+    if (!have_tmux) std::printf("  (tmux not found: the runs through a terminal were left out)\n");
     std::printf("\n%s\n", all_met ? "every target met" : "a target was missed");
     return all_met ? 0 : 1;
 }

@@ -102,3 +102,23 @@ TEST_F(KeyboardTest, LostTerminalEndsTheProgramAsAHangUp) {
         EXPECT_EQ(t.signal, SIGHUP);
     }
 }
+
+// A run glances at the keyboard between two days, tens of thousands of
+// times: at the clock reading of a glance that found the tty silent the
+// system is not asked again. A wait always asks, and so does the glance
+// after one that read something.
+TEST_F(KeyboardTest, AGlanceAsksTheTtyOnceAClockReadingWhileItIsSilent) {
+    int64_t t = 1000;
+    TerminalKeyboard k(fds[0], {}, [&t] { return t; });
+    EXPECT_EQ(k.poll(0), "");
+    send("a");
+    EXPECT_EQ(k.poll(0), "");   // the same reading of the clock: still silent
+    ++t;
+    EXPECT_EQ(k.poll(0), "a");  // the next one sees the key
+    send("b");
+    EXPECT_EQ(k.poll(0), "b");  // the glance before read a key: asked again
+    EXPECT_EQ(k.poll(0), "");
+    send("c");
+    EXPECT_EQ(k.poll(0), "");
+    EXPECT_EQ(k.poll(1), "c");  // a wait looks at once
+}

@@ -19,12 +19,10 @@ namespace qvx {
 
 namespace {
 
-// The screen is brought up to date at most this often while orders are read.
-constexpr int64_t kScreenIntervalMs = 40;
-
-// Row 24 from column 66 shows the output each report step works on.
+// Row 24 from column 66 shows the output each report step works on. It is
+// rewritten several times an order, so straight into the grid.
 constexpr std::string_view kNoOutput = "            ";
-void show_output(Console& con, std::string_view name) { print_at(con, 24, 66, con.highlight, name); }
+void show_output(Console& con, std::string_view name) { print_at(con.screen, 24, 66, con.highlight, name); }
 
 // The order is whole: its output is kept, the screen brought up to date now
 // and then, and a termination request honoured with nothing half written.
@@ -34,7 +32,7 @@ void finish_order(Console& con, RunState& run) {
     if (run.files.picking_dropped()) run.seller_stats = run.seller_before;
     if (run.files.dropped(run.customer_out)) run.customer_stats = run.customer_before;
     if (int sig = con.platform.process.termination_requested()) throw TerminationRequested{sig};
-    if (con.platform.clock.monotonic_ms() - con.last_present_ms >= kScreenIntervalMs) {
+    if (screen_due(con)) {
         sync_status_panel(con, run.status);
         update_status_line(con);
         present(con);
@@ -143,7 +141,7 @@ void read_orders(Console& con, const Settings& s, RunState& run) {
 bool parse_order(Console& con, RunState& run, uint64_t& next) {
     OrderRecord& o = run.order;
     o.line.swap(run.line);
-    if (!o.cancelled()) print_at(con, 24, 46, con.highlight, o.field(field::number));
+    if (!o.cancelled()) print_at(con.screen, 24, 46, con.highlight, o.field(field::number));
     bool whole = true;
     for (int i = 1; i <= kMaxItems; ++i) {
         std::string_view line;

@@ -16,9 +16,6 @@ int two_digits(std::string_view s, size_t pos) {
     return static_cast<int>(read_number(s.substr(std::min(pos, s.size()), 2)));
 }
 
-// The screen is mirrored at most this often while the program works.
-constexpr int kPresentIntervalMs = 40;
-
 // Keys kept while the program is busy (as a PC's keyboard buffer holds 15).
 constexpr size_t kMaxTypedAhead = 15;
 
@@ -67,9 +64,7 @@ Text poll_key(Console& con, int wait_ms) {
         con.keys.typed_ahead.pop_front();
         return k;
     }
-    if (wait_ms > 0 ||
-        con.platform.clock.monotonic_ms() - con.last_present_ms >= kPresentIntervalMs)
-        present(con);
+    if (wait_ms > 0 || screen_due(con)) present(con);
     return con.platform.keyboard.poll(wait_ms);
 }
 

@@ -1,20 +1,20 @@
 // Positioned colour output and window frames.
 #include "screen/print.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "screen/console.h"
 
 namespace qvx {
 
-void print_at(ScreenGrid& grid, int row, int col, int attr, std::string_view text) {
+void print_clipped(ScreenGrid& grid, int64_t pos, int attr, std::string_view text) {
     // The cells the text reaches within the grid, stored in two copies.
     const int64_t end = ScreenGrid::kRows * ScreenGrid::kCols;
-    int64_t pos = static_cast<int64_t>(row) * ScreenGrid::kCols + col;
     int64_t from = pos < 0 ? -pos : 0, to = static_cast<int64_t>(text.size());
     if (pos + to > end) to = end - pos;
     if (from >= to) return;
-    size_t n = static_cast<size_t>(to - from);
+    const size_t n = static_cast<size_t>(to - from);
     std::memcpy(grid.ch.data() + pos + from, text.data() + from, n);
     std::memset(grid.attr.data() + pos + from, static_cast<uint8_t>(attr), n);
 }
@@ -41,6 +41,10 @@ void clear_prompt_line(Console& con) { print_at(con, 24, 0, 7, blanks(79)); }
 void show_prompt(Console& con, std::string_view text) {
     clear_prompt_line(con);
     print_at(con, 24, 1, 7, text);
+}
+
+bool screen_due(Console& con) {
+    return con.platform.clock.monotonic_ms() - con.last_present_ms >= kWorkingScreenIntervalMs;
 }
 
 void present(Console& con) {

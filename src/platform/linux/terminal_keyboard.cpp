@@ -58,24 +58,31 @@ void TerminalKeyboard::read_available() {
 
 std::string TerminalKeyboard::poll(int timeout_ms) {
     const int64_t deadline = now_ms_() + (timeout_ms > 0 ? timeout_ms : 0);
+    bool heard = false;  // this call read something from the tty
     for (;;) {
         if (int sig = signals::termination_signal()) terminate(sig);
         if (hung_up_) terminate(SIGHUP);
         if (service_) service_();
         const int64_t now = now_ms_();
         if (auto key = next_key(now)) return *key;
+        // A glance (a run looks between two days, up to tens of thousands of
+        // times) at the same reading of the clock as one that found the
+        // terminal silent finds it silent too, without asking the system.
+        if (timeout_ms <= 0 && now == silent_glance_ms_ && decoder_.empty()) return "";
         int wait = static_cast<int>(deadline > now ? deadline - now : 0);
         const int pending = decoder_.pending_ms(now);
         if (pending >= 0 && pending < wait) wait = pending;  // a lone Esc resolves first
         struct pollfd p {fd_, POLLIN, 0};
         const int r = ::poll(&p, 1, wait);
         if (r > 0) {
+            heard = true;
             read_available();
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
         if (now_ms_() >= deadline) {
             if (auto key = next_key(now_ms_())) return *key;
+            silent_glance_ms_ = timeout_ms <= 0 && r == 0 && !heard && decoder_.empty() ? now : -1;
             return "";
         }
     }

@@ -21,6 +21,9 @@ public:
 
     // Blocks in poll() on the tty up to timeout_ms; throws TerminationRequested
     // once SIGINT, SIGTERM or SIGHUP has arrived (or the terminal has gone).
+    // A glance (timeout 0) asks the tty again only once now_ms has moved on
+    // from one that found it silent (a millisecond, or a coarse clock's
+    // tick): what arrives meanwhile comes with the next one.
     std::string poll(int timeout_ms) override;
     uint8_t shift_state() override;
     void set_shift_state(uint8_t flags) override;
@@ -49,6 +52,7 @@ private:
     ConsoleLocks console_;
     bool insert_ = false;
     bool hung_up_ = false;
+    int64_t silent_glance_ms_ = -1;  // when a glance last found nothing to read
     uint8_t found_ = 0;
     // The tty's interrupt, quit and suspend characters: they reach the
     // program as keys only where the terminal reports Ctrl+key itself.
