@@ -114,7 +114,9 @@ TEST(Money, StoredFieldsReadAsTheGeneralRuleReadsThem) {
         ASSERT_TRUE(same(t));
     }
     for (std::string_view t : {"   183.66", "  -12.00", "0000000000000.01", "9999999999999.99", "99999999999999.99",
-                               "999999999999999.99", "        .00", "-.50", " - 1.00", "1 2.00", "+-1.00", "12.3a"})
+                               "999999999999999.99", "        .00", "-.50", " - 1.00", "1 2.00", "+-1.00", "12.3a",
+                               // characters beside the digits in the code table, anywhere in the whole part
+                               "  1/345678.00", "12:4567890.00", " 123456\xB7.00", "\xB1" "234567890123.99", "  12345@.01"})
         for (std::string_view s = t; !s.empty(); s.remove_prefix(1)) same(s);
 }
 

@@ -141,14 +141,6 @@ void PickingTable::prefetch_line(uint32_t hash) const {
     if (i < figures_.size()) __builtin_prefetch(&figures_[i]);
 }
 
-const char* PickingTable::line(uint64_t i) const {
-    return pages_[i / kPageLines]->bytes.data() + (i % kPageLines) * kLineBytes;
-}
-
-PickingTable::Figures PickingTable::figures(uint64_t i) const {
-    return figures_[i];
-}
-
 void PickingTable::put(int64_t i, const char* bytes, Figures figures, uint32_t hash) {
     if (i >= 0) {
         uint64_t line = static_cast<uint64_t>(i);

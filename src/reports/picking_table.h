@@ -55,8 +55,8 @@ public:
         Money amount;
     };
     // The 68 bytes of line i (found before, so its page is in memory) and its figures.
-    const char* line(uint64_t i) const;
-    Figures figures(uint64_t i) const;
+    const char* line(uint64_t i) const { return pages_[i / kPageLines]->bytes.data() + (i % kPageLines) * kLineBytes; }
+    Figures figures(uint64_t i) const { return figures_[i]; }
     // Rewrites line i in place, or appends a line when i is -1, with its
     // figures; hash is key_hash of the line's key.
     void put(int64_t i, const char* bytes, Figures figures, uint32_t hash);
