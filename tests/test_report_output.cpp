@@ -335,6 +335,40 @@ TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutAndClearsLosesNothing) {
         }
 }
 
+namespace {
+
+// One run whose writer's thread fails once at op on file, after that many
+// such operations, with a user who waits for the failure to clear: false when
+// no failure was reported (none was left to meet). Met on the writer's thread
+// only, it is retried and the files end as the healthy run's. *in_next_seller:
+// it was first reported while the second seller was read.
+bool fails_on_the_writer(const RunFixture& clean, const std::vector<Text>& healthy, FsOp op, const char* file,
+                         int after, bool* in_next_seller = nullptr) {
+    SCOPED_TRACE(std::string(file) + " operation " + std::to_string(int(op)) + " after " + std::to_string(after));
+    RunFixture f;
+    write_orders(f);
+    f.fp.fs.with_twin = true;
+    f.fp.fs.twin_failures = {{op, kDeviceIoError, file, 1, after}};
+    User user(Disk::Clears, clean);  // the failure waits, is retried and clears
+    bool next = false;
+    f.fp.keyboard.on_idle = [&] {
+        if (f.app.console.errors.state != 0 && user.first.empty())
+            next = f.app.settings.current_seller_file.starts_with("BAYSIDE");
+        user.act(f);
+    };
+    run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
+    if (user.first.empty()) return false;
+    if (in_next_seller) *in_next_seller = next;
+    EXPECT_EQ(f.fp.fs.failures_hit, 0);  // met on the writer's thread only
+    const std::vector<Text> end = files_of(f);
+    for (size_t i = 0; i < end.size(); ++i)
+        EXPECT_TRUE(end[i] == healthy[i]) << kFiles[i] << ": " << end[i].size() << " bytes, healthy "
+                                          << healthy[i].size();
+    return true;
+}
+
+}  // namespace
+
 // The write-outs on size and time go to the writer's thread, whose file
 // system fails here: the failure is reported at the next write-out and
 // retried there, and what reaches the disk is the healthy run's.
@@ -349,23 +383,7 @@ TEST(ReportOutput, AWriteOutThatFailsOnTheWritersThreadIsReportedAtTheNextAndLos
     } cases[] = {{FsOp::Write, "ACME.PIK"},    {FsOp::Write, "OUTPUT.ORD"},    {FsOp::Write, "BAYSIDE.LBL"},
                  {FsOp::ShortWrite, "ACME.ORD"}, {FsOp::OpenReadWrite, "BAYSIDE.PIK"}, {FsOp::Close, "ACME.CMR"}};
     for (const auto& [op, file] : cases)
-        for (int after : {0, 2}) {
-            SCOPED_TRACE(std::string(file) + " operation " + std::to_string(int(op)) + " after " +
-                         std::to_string(after));
-            RunFixture f;
-            write_orders(f);
-            f.fp.fs.with_twin = true;
-            f.fp.fs.twin_failures = {{op, kDeviceIoError, file, 1, after}};
-            User user(Disk::Clears, clean);  // the failure waits, is retried and clears
-            f.fp.keyboard.on_idle = [&] { user.act(f); };
-            run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
-            EXPECT_EQ(f.fp.fs.failures_hit, 0);  // met on the writer's thread only
-            EXPECT_FALSE(user.first.empty());    // reported, and checked while it waited
-            const std::vector<Text> end = files_of(f);
-            for (size_t i = 0; i < end.size(); ++i)
-                EXPECT_TRUE(end[i] == healthy[i]) << kFiles[i] << ": " << end[i].size() << " bytes, healthy "
-                                                  << healthy[i].size();
-        }
+        for (int after : {0, 2}) EXPECT_TRUE(fails_on_the_writer(clean, healthy, op, file, after)) << file << " " << after;
 }
 
 // A seller's final write-out goes to the writer's thread while the next
@@ -385,29 +403,10 @@ TEST(ReportOutput, ASellersFinalWriteOutThatFailsOnTheWritersThreadIsToldInTheNe
                  {FsOp::Close, "ACME.ORD"}};
     for (const auto& [op, file] : cases) {
         int told_in_next_seller = 0;
-        for (int after = 0;; ++after) {
-            SCOPED_TRACE(std::string(file) + " operation " + std::to_string(int(op)) + " after " +
-                         std::to_string(after));
-            ASSERT_LT(after, 40);
-            RunFixture f;
-            write_orders(f);
-            f.fp.fs.with_twin = true;
-            f.fp.fs.twin_failures = {{op, kDeviceIoError, file, 1, after}};
-            User user(Disk::Clears, clean);  // the failure waits, is retried and clears
-            bool in_next_seller = false;
-            f.fp.keyboard.on_idle = [&] {
-                if (f.app.console.errors.state != 0 && user.first.empty())
-                    in_next_seller = f.app.settings.current_seller_file.starts_with("BAYSIDE");
-                user.act(f);
-            };
-            run_start(f.app.console, f.app.settings, f.app.picker, f.app.run);
-            if (user.first.empty()) break;  // no write-out of the file on the writer's thread is left to fail
-            EXPECT_EQ(f.fp.fs.failures_hit, 0);  // met on the writer's thread only
+        bool in_next_seller = false;
+        for (int after = 0; fails_on_the_writer(clean, healthy, op, file, after, &in_next_seller); ++after) {
+            ASSERT_LT(after, 40) << file;
             told_in_next_seller += in_next_seller;
-            const std::vector<Text> end = files_of(f);
-            for (size_t i = 0; i < end.size(); ++i)
-                EXPECT_TRUE(end[i] == healthy[i]) << kFiles[i] << ": " << end[i].size() << " bytes, healthy "
-                                                  << healthy[i].size();
         }
         EXPECT_GT(told_in_next_seller, 0) << file;
     }
