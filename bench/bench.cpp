@@ -539,6 +539,18 @@ void show_figure(const Figure& f) {
     all_met = all_met && met;
 }
 
+// Peak memory against its limit, and how the program ended.
+void show_memory_and_status(const Measure& m, const char* who) {
+    const double mb = m.maxrss_kb / 1024.0;
+    const bool mem_ok = mb < kMemoryLimitMb;
+    std::printf("  %-46s %6.1f MB  < %.0f MB   %s\n", "peak memory", mb, kMemoryLimitMb, mem_ok ? "ok" : "MISSED");
+    all_met = all_met && mem_ok;
+    if (m.status != 0) {
+        std::printf("  the %s ended with status %d\n", who, m.status);
+        all_met = false;
+    }
+}
+
 void show_set(const DataSet& d, const Measure& m) {
     std::printf("%s: %d orders, %.1f MB of reports, %zu rounds\n", d.title.c_str(), d.sum.orders,
                 m.output_bytes / 1e6, m.run.v.size());
@@ -546,14 +558,7 @@ void show_set(const DataSet& d, const Measure& m) {
                 m.run.median(), per_order_us(m, d, Pick::Best), per_order_us(m, d, Pick::Median));
     std::printf("  %-46s %7.3f s %7.3f s\n", "floor: read the day files, write in 1 MiB", m.floor.best(),
                 m.floor.median());
-    const double mb = m.maxrss_kb / 1024.0;
-    const bool mem_ok = mb < kMemoryLimitMb;
-    std::printf("  %-46s %6.1f MB  < %.0f MB   %s\n", "peak memory", mb, kMemoryLimitMb, mem_ok ? "ok" : "MISSED");
-    all_met = all_met && mem_ok;
-    if (m.status != 0) {
-        std::printf("  the run ended with status %d\n", m.status);
-        all_met = false;
-    }
+    show_memory_and_status(m, "run");
     if (m.output_bytes == 0) {
         std::printf("  the run wrote no report bytes\n");
         all_met = false;
@@ -564,14 +569,7 @@ void show_export(const std::string& form, const Measure& e) {
     std::printf("export of the one-seller year to %s: %.1f MB, %zu rounds\n", form.c_str(), e.output_bytes / 1e6,
                 e.run.v.size());
     std::printf("  %-46s %7.3f s %7.3f s\n", "export, best and median", e.run.best(), e.run.median());
-    const double mb = e.maxrss_kb / 1024.0;
-    const bool mem_ok = mb < kMemoryLimitMb;
-    std::printf("  %-46s %6.1f MB  < %.0f MB   %s\n", "peak memory", mb, kMemoryLimitMb, mem_ok ? "ok" : "MISSED");
-    all_met = all_met && mem_ok;
-    if (e.status != 0) {
-        std::printf("  the export ended with status %d\n", e.status);
-        all_met = false;
-    }
+    show_memory_and_status(e, "export");
 }
 
 void show_terminal(const TerminalMeasure& m) {
