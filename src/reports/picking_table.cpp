@@ -308,6 +308,7 @@ void PickingTable::take_changes(Changes* c) {
     c->sizes_.clear();
     Recorder rec(c);
     (void)write_changes(rec);  // a recording never fails
+    record_changed_lines(c);
     c->undo_.clear();
     c->undo_.swap(changed_);
     for (const Undo& u : c->undo_) changed_bits_[u.line / 64] = 0;
@@ -381,6 +382,10 @@ int PickingTable::Changes::write(File& f) const {
     if (e) return e;  // nothing is known of the file yet: it stays as it is
     if (len > old_length_)  // the remains of a write-out that could not be put back
         e = f.truncate(old_length_);
+    // The lines between changed ones are read back once the lines added are
+    // written: in a file cut behind the run's back they would not be there.
+    for (const Run& r : runs_)
+        if (!e && r.changed < r.end - r.first && kFirstLine + r.end * kLineBytes > len) e = kInputPastEnd;
     File::Range ranges[kMostRanges];
     const char* from = bytes_.data();
     const size_t* size = sizes_.data();
@@ -391,14 +396,38 @@ int PickingTable::Changes::write(File& f) const {
         }
         e = f.write_ranges_at(writes_[w].at, ranges, writes_[w].ranges);
     }
-    if (e) put_back(f);
+    const uint64_t* lines = lines_.data();
+    const char* bytes = line_bytes_.data();
+    for (size_t r = 0; !e && r < runs_.size(); ++r) {
+        e = write_run(f, runs_[r], lines, bytes);
+        lines += runs_[r].changed;
+        bytes += runs_[r].changed * kLineBytes;
+    }
+    if (e) put_back(f, std::min(len, old_length_));
     return e;
 }
 
-void PickingTable::Changes::put_back(File& f) const {
+int PickingTable::Changes::write_run(File& f, const Run& r, const uint64_t* lines, const char* bytes) const {
+    const uint64_t at = kFirstLine + r.first * kLineBytes;
+    const size_t n = static_cast<size_t>(r.end - r.first) * kLineBytes;
+    if (r.changed == r.end - r.first) {  // every line of it changed
+        const File::Range whole{bytes, n};
+        return f.write_ranges_at(at, &whole, 1);
+    }
+    if (run_bytes_.size() < n) run_bytes_.resize(n);
+    size_t got = 0;
+    if (int e = f.read_at(at, run_bytes_.data(), n, &got)) return e;
+    if (got < n) return kInputPastEnd;  // the file was cut behind the run's back
+    for (size_t k = 0; k < r.changed; ++k)
+        std::memcpy(run_bytes_.data() + (lines[k] - r.first) * kLineBytes, bytes + k * kLineBytes, kLineBytes);
+    const File::Range whole{run_bytes_.data(), n};
+    return f.write_ranges_at(at, &whole, 1);
+}
+
+void PickingTable::Changes::put_back(File& f, uint64_t length) const {
     for (const Undo& u : undo_)
         if (f.seek(kFirstLine + u.line * kLineBytes) == kOk) f.write(u.bytes.data(), kLineBytes);
-    f.truncate(old_length_);
+    f.truncate(length);  // a file cut behind the run's back stays as short as it was
 }
 
 void PickingTable::shed() {
@@ -422,49 +451,38 @@ int PickingTable::write_changes(File& f) {
     }
     if (!block_.empty())
         if (int e = out.add(kFirstLine + lines_ * kLineBytes, block_.data(), block_.size())) return e;
-    if (int e = out.flush()) return e;
-    return write_changed_lines(f);
+    return out.flush();
 }
 
-int PickingTable::write_changed_lines(File& f) {
+void PickingTable::record_changed_lines(Changes* c) const {
     // Runs of changed lines in file order, as their bits give them; near ones
-    // are joined, the lines between written as they are on disk, as long as
-    // their pages are in memory. A write costs as much as some thousand bytes.
+    // are joined, the lines between read back from the file as they are on
+    // disk. A write costs as much as some thousand bytes.
     constexpr uint64_t kJoin = 64;
-    GatheredWrite out(f);
-    bool open = false;
-    uint64_t first = 0, last = 0;
-    auto flush_run = [&]() -> int {
-        if (!open) return kOk;
-        open = false;
-        for (uint64_t i = first; i <= last;) {
-            uint64_t p = i / kPageLines, end = std::min<uint64_t>(last + 1, (p + 1) * kPageLines);
-            const char* from = pages_[p]->bytes.data() + (i % kPageLines) * kLineBytes;
-            if (int e = out.add(kFirstLine + i * kLineBytes, from, (end - i) * kLineBytes)) return e;
-            i = end;
-        }
-        return kOk;
-    };
-    auto resident_between = [&](uint64_t a, uint64_t b) {
-        for (uint64_t p = a / kPageLines + 1; p <= b / kPageLines; ++p)
-            if (p >= pages_.size() || !pages_[p]) return false;
-        return true;
-    };
-    if (changed_.empty()) return kOk;
+    c->lines_.clear();
+    c->line_bytes_.clear();
+    c->runs_.clear();
+    if (changed_.empty()) return;
+    c->lines_.reserve(changed_.size());
+    c->line_bytes_.resize(changed_.size() * kLineBytes);
+    char* to = c->line_bytes_.data();
+    Changes::Run run{0, 0, 0};
     for (size_t w = 0; w < changed_bits_.size(); ++w) {
         for (uint64_t bits = changed_bits_[w]; bits; bits &= bits - 1) {
-            uint64_t line = w * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
-            if (open && (line - last > kJoin || !resident_between(last, line)))
-                if (int e = flush_run()) return e;
-            if (!open) {
-                open = true;
-                first = line;
+            uint64_t i = w * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
+            if (run.changed > 0 && i - (run.end - 1) > kJoin) {
+                c->runs_.push_back(run);
+                run.changed = 0;
             }
-            last = line;
+            if (run.changed == 0) run.first = i;
+            run.end = i + 1;
+            ++run.changed;
+            c->lines_.push_back(i);
+            std::memcpy(to, line(i), kLineBytes);
+            to += kLineBytes;
         }
     }
-    if (int e = flush_run()) return e;
-    return out.flush();
+    if (run.changed > 0) c->runs_.push_back(run);
 }
 
 }  // namespace qvx

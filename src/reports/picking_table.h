@@ -85,8 +85,12 @@ private:
 public:
     // The changes of a write-out, taken out of the table so that another
     // thread can write them while the table goes on changing: a new file's
-    // header, the lines added, the lines changed in place and the closing
-    // block, as positioned writes, and the lines changed as they are on disk.
+    // header, the lines added and the closing block, as positioned writes;
+    // the lines changed in place, as they are now and as they are on disk.
+    // Near changed lines are written in one write with the lines between
+    // them, which are read back from the file for it (they are on disk as
+    // they are in the table): a read that fails or comes short fails the
+    // attempt like a write.
     class Changes {
     public:
         // The file opened for the write-out: created anew while its header
@@ -98,7 +102,7 @@ public:
         // begins by cutting off what a step left beyond the lines on disk,
         // so one whose close failed is simply repeated.
         int write(File& f) const;
-        size_t size() const { return bytes_.size() + undo_.size() * kLineBytes; }
+        size_t size() const { return bytes_.size() + line_bytes_.size() + undo_.size() * kLineBytes; }
 
     private:
         friend class PickingTable;
@@ -106,13 +110,24 @@ public:
             uint64_t at;
             size_t ranges;  // sizes_ of its ranges, one after the other
         };
-        void put_back(File& f) const;
+        struct Run {
+            uint64_t first, end;  // lines of the file, end not included
+            size_t changed;       // of lines_ in it
+        };
+        int write_run(File& f, const Run& r, const uint64_t* lines, const char* bytes) const;
+        void put_back(File& f, uint64_t length) const;
         Text path_;
         OpenMode mode_ = OpenMode::ReadWrite;
         uint64_t old_length_ = 0, old_disk_lines_ = 0;
         Text bytes_;  // of every write, one after the other
         std::vector<Write> writes_;
         std::vector<size_t> sizes_;
+        // The lines changed in place, in file order: their numbers and their
+        // bytes one after the other, in runs of near ones.
+        std::vector<uint64_t> lines_;
+        Text line_bytes_;
+        std::vector<Run> runs_;
+        mutable std::vector<char> run_bytes_;  // a run's, on the thread that writes it
         std::vector<Undo> undo_;  // the lines changed, as on disk
         Text header_, block_;     // as they were, for a failure
     };
@@ -142,7 +157,7 @@ private:
     void mark_dirty(Page* pg);
     uint64_t disk_length() const { return header_.empty() ? kFirstLine + disk_lines_ * kLineBytes : 0; }
     int write_changes(File& f);
-    int write_changed_lines(File& f);
+    void record_changed_lines(Changes* c) const;
     static uint32_t line_hash(const char* line);
     void insert_slot(uint32_t hash, uint64_t i);
     void grow();
