@@ -67,8 +67,8 @@ void write_picking_header(const Settings& s, Clock& clock, ReportFiles& files, s
 
 void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
     PickingTable& table = g.files.picking;
-    // The order's lines, keys first: the lines that the keys name are brought
-    // towards the cache for all entries before the first is merged.
+    // The order's lines, keys first: the index slots of all keys are brought
+    // towards the cache before the first is looked up.
     std::array<std::array<char, PickingTable::kLineBytes>, kMaxItems> lines;
     std::array<uint32_t, kMaxItems> hashes;
     const int n = o.used;
@@ -89,7 +89,6 @@ void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
         hashes[k] = PickingTable::key_hash(key_code(line), key_price(line));
         table.prefetch_slot(hashes[k]);
     }
-    for (int k = 0; k < n; ++k) table.prefetch_line(hashes[k]);
     // Every line the order touches is found first: finding may read pages
     // of the file back, and a failure there must meet the table without a
     // half-merged order. Comment lines are never written; looking them up
@@ -98,6 +97,7 @@ void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
     for (int k = 0; k < n; ++k) {
         bool comment = o.marks[k] & kPickingComment;
         found[k] = comment ? -3 : table.find(g, hashes[k], key_code(lines[k].data()), key_price(lines[k].data()));
+        if (found[k] >= 0) table.prefetch_line(static_cast<uint64_t>(found[k]));
     }
     bool added = false;
     for (int k = 0; k < n; ++k) {
@@ -110,7 +110,7 @@ void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
         if (i >= 0) {
             // The running figures are the line's true sums, also where its
             // text shows a figure too wide for its columns.
-            PickingTable::Figures old = table.figures(static_cast<uint64_t>(i));
+            PickingTable::Figures old = table.figures(hashes[k], static_cast<uint64_t>(i));
             sum.quantity = o.quantity[k];
             quantity_sum(sum.quantity, old.quantity);
             sum.amount = old.amount;

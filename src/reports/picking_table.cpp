@@ -45,7 +45,7 @@ void PickingTable::start(std::string_view path, std::string_view header) {
     active_ = true;
     path_ = Text(path);
     header_ = Text(header);
-    slots_.assign(1024, 0);
+    slots_.assign(1024, Slot{});
 }
 
 void PickingTable::close_with(std::string_view block) { block_ = Text(block); }
@@ -57,18 +57,17 @@ void PickingTable::stop() {
     Text().swap(header_);
     Text().swap(block_);
     std::vector<std::unique_ptr<Page>>().swap(pages_);
-    std::vector<Figures>().swap(figures_);
-    std::vector<uint64_t>().swap(slots_);
+    std::vector<Slot>().swap(slots_);
     undo_.clear();
     std::vector<Undo>().swap(changed_);
     std::vector<uint64_t>().swap(changed_bits_);
 }
 
-void PickingTable::insert_slot(uint32_t hash, uint64_t i) {
+void PickingTable::insert_slot(const Slot& e) {
     size_t mask = slots_.size() - 1;
-    size_t s = hash & mask;
-    while (slots_[s]) s = (s + 1) & mask;
-    slots_[s] = static_cast<uint64_t>(hash) << 32 | (i + 1);
+    size_t s = e.hash & mask;
+    while (slots_[s].line) s = (s + 1) & mask;
+    slots_[s] = e;
 }
 
 void PickingTable::grow() {
@@ -77,10 +76,10 @@ void PickingTable::grow() {
     size_t want = slots_.size();
     while ((lines_ + kOrderItems) * 4 > want * 3) want *= 2;
     if (want == slots_.size()) return;
-    std::vector<uint64_t> old(want, 0);
+    std::vector<Slot> old(want, Slot{});
     old.swap(slots_);
-    for (uint64_t v : old)
-        if (v) insert_slot(static_cast<uint32_t>(v >> 32), (v & 0xFFFFFFFFu) - 1);
+    for (const Slot& e : old)
+        if (e.line) insert_slot(e);
 }
 
 bool PickingTable::load(const RunGuard& g, uint64_t p, Page* pg) {
@@ -112,17 +111,19 @@ PickingTable::Page* PickingTable::page(const RunGuard& g, uint64_t p) {
 }
 
 int64_t PickingTable::find(const RunGuard& g, uint32_t h, std::string_view code, std::string_view price) {
+    const uint64_t a = load_bytes(code.data(), 8), b = load_bytes(code.data() + 8, 4), c = load_bytes(price.data(), 8);
     size_t mask = slots_.size() - 1;
-    for (size_t s = h & mask; slots_[s]; s = (s + 1) & mask) {
-        if (static_cast<uint32_t>(slots_[s] >> 32) != h) continue;
-        uint64_t i = (slots_[s] & 0xFFFFFFFFu) - 1, p = i / kPageLines;
+    for (size_t s = h & mask; slots_[s].line; s = (s + 1) & mask) {
+        const Slot& e = slots_[s];
+        if (e.hash != h || load_bytes(e.key.data(), 8) != a || load_bytes(e.key.data() + 8, 4) != b ||
+            load_bytes(e.key.data() + 12, 8) != c)
+            continue;
+        // Its page is brought into memory for the merge that follows.
+        uint64_t i = e.line - 1, p = i / kPageLines;
         Page* pg = p < pages_.size() ? pages_[p].get() : nullptr;
         if (pg) pg->last_use = tick_;  // in memory, as page() finds it
-        else if (!(pg = page(g, p))) return -2;
-        const char* l = pg->bytes.data() + (i % kPageLines) * kLineBytes;
-        if (std::memcmp(l + kCodeCol, code.data(), 12) == 0 &&
-            std::memcmp(l + kPriceCol, price.data(), 8) == 0)
-            return static_cast<int64_t>(i);
+        else if (!page(g, p)) return -2;
+        return static_cast<int64_t>(i);
     }
     return -1;
 }
@@ -131,29 +132,20 @@ void PickingTable::prefetch_slot(uint32_t hash) const {
     __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
-void PickingTable::prefetch_line(uint32_t hash) const {
-    uint64_t v = slots_[hash & (slots_.size() - 1)];
-    if (!v) return;
-    uint64_t i = (v & 0xFFFFFFFFu) - 1;
-    const Page* pg = i / kPageLines < pages_.size() ? pages_[i / kPageLines].get() : nullptr;
-    if (!pg) return;
-    __builtin_prefetch(pg->bytes.data() + (i % kPageLines) * kLineBytes);
-    if (i < figures_.size()) __builtin_prefetch(&figures_[i]);
-}
-
 void PickingTable::put(int64_t i, const char* bytes, Figures figures, uint32_t hash) {
     if (i >= 0) {
         uint64_t line = static_cast<uint64_t>(i);
         Page* pg = pages_[line / kPageLines].get();
         char* l = pg->bytes.data() + (line % kPageLines) * kLineBytes;
-        Figures& f = figures_[line];
+        Slot& e = slots_[slot_of(hash, line)];
         if (line < disk_lines_ && !(changed_bits_[line / 64] >> (line % 64) & 1)) {
             changed_bits_[line / 64] |= uint64_t{1} << (line % 64);
-            changed_.emplace_back(line, l, f);  // as on disk
+            changed_.emplace_back(line, l, Figures{});  // as on disk
         }
-        undo_.emplace_back(line, l, f);
+        undo_.emplace_back(line, l, Figures{e.quantity, e.amount});
         std::memcpy(l, bytes, kLineBytes);
-        f = figures;
+        e.quantity = figures.quantity;
+        e.amount = figures.amount;
         mark_dirty(pg);
         return;
     }
@@ -166,11 +158,16 @@ void PickingTable::put(int64_t i, const char* bytes, Figures figures, uint32_t h
     }
     Page* pg = pages_[p].get();
     std::memcpy(pg->bytes.data() + (n % kPageLines) * kLineBytes, bytes, kLineBytes);
-    if (figures_.size() <= n) figures_.resize(n + 1);
-    figures_[n] = figures;
     mark_dirty(pg);
     pg->last_use = tick_;
-    insert_slot(hash, n);
+    Slot e;
+    e.hash = hash;
+    e.line = static_cast<uint32_t>(n + 1);
+    std::memcpy(e.key.data(), bytes + kCodeCol, 12);
+    std::memcpy(e.key.data() + 12, bytes + kPriceCol, 8);
+    e.quantity = figures.quantity;
+    e.amount = figures.amount;
+    insert_slot(e);
 }
 
 void PickingTable::rollback() {
@@ -178,19 +175,17 @@ void PickingTable::rollback() {
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
         Page& pg = *pages_[it->line / kPageLines];
         std::memcpy(pg.bytes.data() + (it->line % kPageLines) * kLineBytes, it->bytes.data(), kLineBytes);
-        figures_[it->line] = it->figures;
+        Slot& e = slots_[slot_of(line_hash(it->bytes.data()), it->line)];
+        e.quantity = it->figures.quantity;
+        e.amount = it->figures.amount;
     }
     undo_.clear();
     // The order's new lines are the latest keys: clearing their slots, newest
     // first, gives back the index as it was.
-    size_t mask = slots_.size() - 1;
     while (lines_ > order_lines_) {
         uint64_t i = --lines_;
-        size_t s = line_hash(line(i)) & mask;
-        while ((slots_[s] & 0xFFFFFFFFu) != i + 1) s = (s + 1) & mask;
-        slots_[s] = 0;
+        slots_[slot_of(line_hash(line(i)), i)] = Slot{};
     }
-    figures_.resize(lines_);
 }
 
 void PickingTable::mark_dirty(Page* pg) {
@@ -293,7 +288,7 @@ void PickingTable::take_changes(Changes* c) {
         for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
             if (it->line >= order_lines_) continue;
             char* l = pages_[it->line / kPageLines]->bytes.data() + (it->line % kPageLines) * kLineBytes;
-            now.emplace_back(it->line, l, figures_[it->line]);
+            now.emplace_back(it->line, l, Figures{});
             std::memcpy(l, it->bytes.data(), kLineBytes);
         }
         lines_ = order_lines_;
@@ -334,7 +329,7 @@ void PickingTable::take_changes(Changes* c) {
         char* l = pg->bytes.data() + (it->line % kPageLines) * kLineBytes;
         if (!(changed_bits_[it->line / 64] >> (it->line % 64) & 1)) {
             changed_bits_[it->line / 64] |= uint64_t{1} << (it->line % 64);
-            changed_.emplace_back(it->line, l, figures_[it->line]);
+            changed_.emplace_back(it->line, l, Figures{});
         }
         std::memcpy(l, it->bytes.data(), kLineBytes);
         mark_dirty(pg);
@@ -432,7 +427,7 @@ void PickingTable::Changes::put_back(File& f, uint64_t length) const {
 
 void PickingTable::shed() {
     evict(0);  // the changed pages stay until they are on disk
-    std::vector<uint64_t>().swap(slots_);
+    std::vector<Slot>().swap(slots_);
     std::vector<Undo>().swap(undo_);
 }
 
@@ -463,9 +458,9 @@ void PickingTable::record_changed_lines(Changes* c) const {
     c->line_bytes_.clear();
     c->runs_.clear();
     if (changed_.empty()) return;
-    c->lines_.reserve(changed_.size());
-    c->line_bytes_.resize(changed_.size() * kLineBytes);
-    char* to = c->line_bytes_.data();
+    c->lines_.resize(changed_.size());
+    c->line_bytes_.reserve(changed_.size() * kLineBytes);
+    uint64_t* to = c->lines_.data();
     Changes::Run run{0, 0, 0};
     for (size_t w = 0; w < changed_bits_.size(); ++w) {
         for (uint64_t bits = changed_bits_[w]; bits; bits &= bits - 1) {
@@ -477,9 +472,8 @@ void PickingTable::record_changed_lines(Changes* c) const {
             if (run.changed == 0) run.first = i;
             run.end = i + 1;
             ++run.changed;
-            c->lines_.push_back(i);
-            std::memcpy(to, line(i), kLineBytes);
-            to += kLineBytes;
+            *to++ = i;
+            c->line_bytes_.append(line(i), kLineBytes);
         }
     }
     if (run.changed > 0) c->runs_.push_back(run);

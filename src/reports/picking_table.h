@@ -43,20 +43,28 @@ public:
     }
     int64_t find(const RunGuard& g, uint32_t hash, std::string_view code, std::string_view price);
     static uint32_t key_hash(std::string_view code, std::string_view price);
-    // Hints that bring a key's index slot, and then the line it names, towards
-    // the cache before the key is looked up; they change nothing.
+    // Hints that bring a key's index slot towards the cache before the key
+    // is looked up, and a line found before it is merged; they change nothing.
     void prefetch_slot(uint32_t hash) const;
-    void prefetch_line(uint32_t hash) const;
-    // The running figures of a line (its quantity and amount), kept beside
-    // it for all lines of the file: their true values, which a figure too
-    // wide for its columns no longer shows.
+    void prefetch_line(uint64_t i) const {
+        const char* l = line(i);
+        __builtin_prefetch(l, 1);
+        __builtin_prefetch(l + kLineBytes - 1, 1);
+    }
+    // The running figures of a line (its quantity and amount), kept in its
+    // index slot for all lines of the file: their true values, which a
+    // figure too wide for its columns no longer shows.
     struct Figures {
         float quantity = 0;
         Money amount;
     };
-    // The 68 bytes of line i (found before, so its page is in memory) and its figures.
+    // The 68 bytes of line i (found before, so its page is in memory) and
+    // its figures; hash is key_hash of its key.
     const char* line(uint64_t i) const { return pages_[i / kPageLines]->bytes.data() + (i % kPageLines) * kLineBytes; }
-    Figures figures(uint64_t i) const { return figures_[i]; }
+    Figures figures(uint32_t hash, uint64_t i) const {
+        const Slot& e = slots_[slot_of(hash, i)];
+        return {e.quantity, e.amount};
+    }
     // Rewrites line i in place, or appends a line when i is -1, with its
     // figures; hash is key_hash of the line's key.
     void put(int64_t i, const char* bytes, Figures figures, uint32_t hash);
@@ -145,6 +153,20 @@ public:
     void shed();
 
 private:
+    // An index slot: a line's key, so that a look-up reads no page, and its
+    // figures, so that a merge reads nothing else.
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t line = 0;  // + 1; 0: empty
+        std::array<char, 20> key;  // item code (12) and price (8)
+        float quantity = 0;
+        Money amount;
+    };
+    size_t slot_of(uint32_t hash, uint64_t i) const {
+        size_t mask = slots_.size() - 1, s = hash & mask;
+        while (slots_[s].line != i + 1) s = (s + 1) & mask;
+        return s;
+    }
     struct Page {
         std::array<char, kPageBytes> bytes;
         bool dirty = false;
@@ -159,7 +181,7 @@ private:
     int write_changes(File& f);
     void record_changed_lines(Changes* c) const;
     static uint32_t line_hash(const char* line);
-    void insert_slot(uint32_t hash, uint64_t i);
+    void insert_slot(const Slot& e);
     void grow();
     void evict(size_t keep_bytes);
 
@@ -171,9 +193,8 @@ private:
     uint64_t tick_ = 0;
     size_t resident_ = 0, dirty_pages_ = 0;
     std::vector<std::unique_ptr<Page>> pages_;
-    std::vector<Figures> figures_;  // of every line; pages come and go, these stay
-    // Open addressing: 0 empty, else the key's hash (high half) and line + 1.
-    std::vector<uint64_t> slots_;
+    // Open addressing, of every line: pages come and go, these stay.
+    std::vector<Slot> slots_;
     std::vector<Undo> undo_;  // the order in progress: lines as they were
     // The lines on disk changed since the last write-out, with their bytes
     // on disk (to put them back when a write-out fails), and a bit per line.
