@@ -20,7 +20,6 @@ uint64_t load_bytes(const char* p, size_t n) {
 }
 
 constexpr size_t kCodeCol = 0, kPriceCol = 46;  // 0-based columns of the key parts
-constexpr size_t kOrderItems = 100;             // most lines one order can add
 constexpr size_t kMostRanges = 256;             // in one positioned write
 
 }  // namespace
@@ -110,22 +109,8 @@ PickingTable::Page* PickingTable::page(const RunGuard& g, uint64_t p) {
     return pages_[p].get();
 }
 
-int64_t PickingTable::find(const RunGuard& g, uint32_t h, std::string_view code, std::string_view price) {
-    const uint64_t a = load_bytes(code.data(), 8), b = load_bytes(code.data() + 8, 4), c = load_bytes(price.data(), 8);
-    size_t mask = slots_.size() - 1;
-    for (size_t s = h & mask; slots_[s].line; s = (s + 1) & mask) {
-        const Slot& e = slots_[s];
-        if (e.hash != h || load_bytes(e.key.data(), 8) != a || load_bytes(e.key.data() + 8, 4) != b ||
-            load_bytes(e.key.data() + 12, 8) != c)
-            continue;
-        // Its page is brought into memory for the merge that follows.
-        uint64_t i = e.line - 1, p = i / kPageLines;
-        Page* pg = p < pages_.size() ? pages_[p].get() : nullptr;
-        if (pg) pg->last_use = tick_;  // in memory, as page() finds it
-        else if (!page(g, p)) return -2;
-        return static_cast<int64_t>(i);
-    }
-    return -1;
+int64_t PickingTable::found_out_of_memory(const RunGuard& g, uint64_t i) {
+    return page(g, i / kPageLines) ? static_cast<int64_t>(i) : -2;
 }
 
 void PickingTable::prefetch_slot(uint32_t hash) const {
@@ -199,7 +184,7 @@ void PickingTable::commit() {
     undo_.clear();
     order_lines_ = lines_;
     ++tick_;
-    grow();
+    if ((lines_ + kOrderItems) * 4 > slots_.size() * 3) grow();
 }
 
 void PickingTable::evict(size_t keep_bytes) {
@@ -454,6 +439,7 @@ void PickingTable::record_changed_lines(Changes* c) const {
     // are joined, the lines between read back from the file as they are on
     // disk. A write costs as much as some thousand bytes.
     constexpr uint64_t kJoin = 64;
+    constexpr uint64_t kMostLines = 16384;  // of one run: a write of about a MiB
     c->lines_.clear();
     c->line_bytes_.clear();
     c->runs_.clear();
@@ -465,7 +451,7 @@ void PickingTable::record_changed_lines(Changes* c) const {
     for (size_t w = 0; w < changed_bits_.size(); ++w) {
         for (uint64_t bits = changed_bits_[w]; bits; bits &= bits - 1) {
             uint64_t i = w * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
-            if (run.changed > 0 && i - (run.end - 1) > kJoin) {
+            if (run.changed > 0 && (i - (run.end - 1) > kJoin || i - run.first >= kMostLines)) {
                 c->runs_.push_back(run);
                 run.changed = 0;
             }

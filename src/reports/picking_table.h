@@ -27,6 +27,7 @@ public:
     static constexpr size_t kPageLines = 128;
     static constexpr size_t kPageBytes = kPageLines * kLineBytes;
     static constexpr size_t kDefaultBudget = 8u << 20;  // bytes of pages kept in memory
+    static constexpr size_t kOrderItems = 100;           // most lines one order can add
 
     // A new picking file: the header, no lines yet. The file is created with
     // its header at the next write-out, so it is whole from its header on.
@@ -41,7 +42,21 @@ public:
     int64_t find(const RunGuard& g, std::string_view code, std::string_view price) {
         return find(g, key_hash(code, price), code, price);
     }
-    int64_t find(const RunGuard& g, uint32_t hash, std::string_view code, std::string_view price);
+    int64_t find(const RunGuard& g, uint32_t hash, std::string_view code, std::string_view price) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t s = hash & mask; slots_[s].line; s = (s + 1) & mask) {
+            const Slot& e = slots_[s];
+            if (e.hash != hash || std::memcmp(e.key.data(), code.data(), 12) != 0 ||
+                std::memcmp(e.key.data() + 12, price.data(), 8) != 0)
+                continue;
+            // Its page is brought into memory for the merge that follows.
+            const uint64_t i = e.line - 1, p = i / kPageLines;
+            if (p >= pages_.size() || !pages_[p]) return found_out_of_memory(g, i);
+            pages_[p]->last_use = tick_;
+            return static_cast<int64_t>(i);
+        }
+        return -1;
+    }
     static uint32_t key_hash(std::string_view code, std::string_view price);
     // Hints that bring a key's index slot towards the cache before the key
     // is looked up, and a line found before it is merged; they change nothing.
@@ -175,6 +190,7 @@ private:
     };
     class Recorder;
     Page* page(const RunGuard& g, uint64_t p);  // loaded from the file when needed; null when given up
+    int64_t found_out_of_memory(const RunGuard& g, uint64_t i);  // line i, its page loaded; -2 when given up
     bool load(const RunGuard& g, uint64_t p, Page* pg);
     void mark_dirty(Page* pg);
     uint64_t disk_length() const { return header_.empty() ? kFirstLine + disk_lines_ * kLineBytes : 0; }
