@@ -117,12 +117,12 @@ void PickingTable::prefetch_slot(uint32_t hash) const {
     __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
-void PickingTable::put(int64_t i, const char* bytes, Figures figures, uint32_t hash) {
+void PickingTable::put(int64_t i, size_t slot, const char* bytes, Figures figures, uint32_t hash) {
     if (i >= 0) {
         uint64_t line = static_cast<uint64_t>(i);
         Page* pg = pages_[line / kPageLines].get();
         char* l = pg->bytes.data() + (line % kPageLines) * kLineBytes;
-        Slot& e = slots_[slot_of(hash, line)];
+        Slot& e = slots_[slot];
         if (line < disk_lines_ && !(changed_bits_[line / 64] >> (line % 64) & 1)) {
             changed_bits_[line / 64] |= uint64_t{1} << (line % 64);
             changed_.emplace_back(line, l, Figures{});  // as on disk

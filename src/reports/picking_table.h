@@ -42,7 +42,10 @@ public:
     int64_t find(const RunGuard& g, std::string_view code, std::string_view price) {
         return find(g, key_hash(code, price), code, price);
     }
-    int64_t find(const RunGuard& g, uint32_t hash, std::string_view code, std::string_view price) {
+    // *slot: where the line's index slot is, for figures() and put(), until
+    // the order is committed or rolled back.
+    int64_t find(const RunGuard& g, uint32_t hash, std::string_view code, std::string_view price,
+                 size_t* slot = nullptr) {
         const size_t mask = slots_.size() - 1;
         for (size_t s = hash & mask; slots_[s].line; s = (s + 1) & mask) {
             const Slot& e = slots_[s];
@@ -50,6 +53,7 @@ public:
                 std::memcmp(e.key.data() + 12, price.data(), 8) != 0)
                 continue;
             // Its page is brought into memory for the merge that follows.
+            if (slot) *slot = s;
             const uint64_t i = e.line - 1, p = i / kPageLines;
             if (p >= pages_.size() || !pages_[p]) return found_out_of_memory(g, i);
             pages_[p]->last_use = tick_;
@@ -76,13 +80,13 @@ public:
     // The 68 bytes of line i (found before, so its page is in memory) and
     // its figures; hash is key_hash of its key.
     const char* line(uint64_t i) const { return pages_[i / kPageLines]->bytes.data() + (i % kPageLines) * kLineBytes; }
-    Figures figures(uint32_t hash, uint64_t i) const {
-        const Slot& e = slots_[slot_of(hash, i)];
-        return {e.quantity, e.amount};
-    }
+    Figures figures(size_t slot) const { return {slots_[slot].quantity, slots_[slot].amount}; }
     // Rewrites line i in place, or appends a line when i is -1, with its
-    // figures; hash is key_hash of the line's key.
-    void put(int64_t i, const char* bytes, Figures figures, uint32_t hash);
+    // figures; hash is key_hash of the line's key, slot where find() found it.
+    void put(int64_t i, const char* bytes, Figures figures, uint32_t hash) {
+        put(i, i >= 0 ? slot_of(hash, static_cast<uint64_t>(i)) : 0, bytes, figures, hash);
+    }
+    void put(int64_t i, size_t slot, const char* bytes, Figures figures, uint32_t hash);
 
     // Order boundaries: commit keeps the order's changes, rollback forgets them.
     void commit();
