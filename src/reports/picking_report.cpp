@@ -67,8 +67,9 @@ void write_picking_header(const Settings& s, Clock& clock, ReportFiles& files, s
 
 void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
     PickingTable& table = g.files.picking;
-    // The order's lines, keys first: the index slots of all keys are brought
-    // towards the cache before the first is looked up.
+    // The order's lines, keys first: the index slots of all keys, and then
+    // the lines they name, are brought towards the cache before the first
+    // is looked up.
     std::array<std::array<char, PickingTable::kLineBytes>, kMaxItems> lines;
     std::array<uint32_t, kMaxItems> hashes;
     const int n = o.used;
@@ -89,6 +90,7 @@ void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
         hashes[k] = PickingTable::key_hash(key_code(line), key_price(line));
         table.prefetch_slot(hashes[k]);
     }
+    for (int k = 0; k < n; ++k) table.prefetch_line(hashes[k]);
     // Every line the order touches is found first: finding may read pages
     // of the file back, and a failure there must meet the table without a
     // half-merged order. Comment lines are never written; looking them up

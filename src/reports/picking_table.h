@@ -63,11 +63,20 @@ public:
     }
     static uint32_t key_hash(std::string_view code, std::string_view price);
     // Hints that bring a key's index slot towards the cache before the key
-    // is looked up, and a line found before it is merged; they change nothing.
+    // is looked up, and then the line it names (when it is the key's first
+    // slot, as it mostly is) or a line found, before it is merged: the merge
+    // reads the line as it was. They change nothing.
     void prefetch_slot(uint32_t hash) const;
+    void prefetch_line(uint32_t hash) const {
+        const Slot& e = slots_[hash & (slots_.size() - 1)];
+        if (e.line && e.hash == hash) prefetch_line(uint64_t{e.line - 1});
+    }
     void prefetch_line(uint64_t i) const {
-        const char* l = line(i);
-        __builtin_prefetch(l, 1);
+        const uint64_t p = i / kPageLines;
+        if (p >= pages_.size() || !pages_[p]) return;
+        const char* l = pages_[p]->bytes.data() + (i % kPageLines) * kLineBytes;
+        __builtin_prefetch(l, 1);  // 68 bytes: on two cache lines, or three
+        __builtin_prefetch(l + 64, 1);
         __builtin_prefetch(l + kLineBytes - 1, 1);
     }
     // The running figures of a line (its quantity and amount), kept in its
