@@ -126,7 +126,6 @@ std::unique_ptr<FileSystem> FakeFileSystem::twin() {
     t->root_ = root_;
     if (twin_shares_failures) {
         t->shares_with_ = this;
-        t->handed_out_ = handed_out_;
     } else {
         t->rules_ = twin_failures;
     }
@@ -220,7 +219,11 @@ int FakeFileSystem::open(std::string_view p, OpenMode m, std::unique_ptr<File>* 
     std::unique_ptr<File> f;
     if (int e = host_.open(rooted(p), m, &f)) return e;
     give_room(old);  // truncated
-    *out = std::make_unique<FakeFile>(std::move(f), *this, std::string(p), handed_out_, shares_with_ != nullptr);
+    // A twin's files opened to write are handed out in the name of the file
+    // system it came from; those it only reads (ahead, at its own pace) are not.
+    const bool beside = shares_with_ && m != OpenMode::Read;
+    auto& registry = beside ? shares_with_->handed_out_ : handed_out_;
+    *out = std::make_unique<FakeFile>(std::move(f), *this, std::string(p), registry, beside);
     return 0;
 }
 int FakeFileSystem::remove(std::string_view p) {

@@ -161,9 +161,9 @@ public:
     // with those rules, which only the thread that takes it meets; with
     // twin_shares_failures, a fake that meets this one's rules, counted
     // with this one's operations (the nth write of a file fails whichever
-    // thread makes it), whose operations join the trace and whose open
-    // files are among open_files(). The room is not shared. A twin lives no
-    // longer than this file system.
+    // thread makes it), whose operations join the trace and whose files
+    // opened to write are among open_files(). The room is not shared. A twin
+    // lives no longer than this file system.
     bool with_twin = false;
     std::vector<Rule> twin_failures;
     bool twin_shares_failures = false;
@@ -188,9 +188,9 @@ public:
     // Called before every such operation made here, not by a twin (tests
     // watch the program here).
     std::function<void()> before_call;
-    // The files opened through this file system, and through a twin that
-    // shares the rules, that are still open, each by the number of its open
-    // (0 for the first).
+    // The files opened through this file system, and those opened to write
+    // through a twin that shares the rules, that are still open, each by the
+    // number of its open (0 for the first).
     std::vector<uint64_t> open_files() const;
 
     // The room left on the disk in bytes, -1 (the default) for no limit.
@@ -230,7 +230,7 @@ public:
 
     // Every file handed out and not yet destroyed, with the number of its
     // open (shared: a file may outlive the file system, and a twin that
-    // shares the rules hands its files out here too).
+    // shares the rules hands the files it writes out here too).
     struct Registry {
         struct Entry {
             uint64_t serial;
