@@ -132,6 +132,19 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
         {"long line ends in a CR", Text(127, 'g') + "\r", {Text(127, 'g') + "\r|"}},
         {"pair across blocks", filler + Text(70, 'y') + "\r\nNEXT\r\n", {"", Text(70, 'y'), "NEXT"}},
         {"lone CR at a block's end", filler + Text(70, 'y') + "\rQ\r\nNEXT\r\n", {"", Text(70, 'y') + "\rQ", "NEXT"}},
+        // Lines of an item line's and an order line's length, taken at once
+        // when nothing comes before their line end, and CRs that forbid that.
+        {"item line", Text(89, 'i') + "\r\nE\r\n", {Text(89, 'i'), "E"}},
+        {"order line", Text(704, 'o') + "\r\nE\r\n", {Text(704, 'o'), "E"}},
+        {"pair inside an item line's length", Text(40, 'i') + "\r\n" + Text(47, 'j') + "\r\nE\r\n",
+         {Text(40, 'i'), Text(47, 'j'), "E"}},
+        {"pair at an order line's start", "\r\n" + Text(702, 'o') + "\r\n", {"", Text(702, 'o')}},
+        {"lone CR in an item line's last bytes", Text(85, 'i') + "\r" + Text(3, 'i') + "\r\nE\r\n",
+         {Text(85, 'i') + "\r" + Text(3, 'i'), "E"}},
+        {"lone CR just before an order line's end", Text(703, 'o') + "\r\r\n", {Text(703, 'o') + "\r"}},
+        {"item line at the file's end", Text(89, 'i') + "\r\n", {Text(89, 'i')}},
+        {"item line cut after its CR", Text(89, 'i') + "\r", {Text(89, 'i') + "\r|"}},
+        {"item line across blocks", filler + Text(89, 'y') + "\r\nNEXT\r\n", {"", Text(89, 'y'), "NEXT"}},
     };
     // Read in blocks from the file, and from the whole file read ahead.
     for (auto& c : cases) for (bool whole : {false, true}) {
@@ -146,7 +159,7 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
         std::string_view line;
         while (day.read_line(&line) == kOk) {
             // The long filler line is kept to its first characters only.
-            Text t = line.size() > 200 ? Text() : Text(line);
+            Text t = line.size() >= DayReader::kMaxLine ? Text() : Text(line);
             got.push_back(t + (day.line_cut() ? "|" : ""));
         }
         EXPECT_EQ(got, c.lines) << c.what << (whole ? " (whole)" : "");
