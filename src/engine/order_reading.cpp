@@ -1,6 +1,8 @@
 // Order reading and dispatch: the walk over a day file's order area.
 #include "engine/order_reading.h"
 
+#include <cstring>
+
 #include "core/constants.h"
 #include "engine/customer_summary.h"
 #include "engine/run_state.h"
@@ -156,7 +158,7 @@ bool parse_order(Console& con, RunState& run, uint64_t& next) {
         Text& item = o.items[i - 1];
         if (line.size() >= 5 + 82) {  // a whole item line: a copy of fixed size into the slot's room
             item.resize(82);
-            copy_field(item.data(), line.data() + 5, 82);
+            std::memcpy(item.data(), line.data() + 5, 82);  // one size: moves the compiler lays out
         } else {
             item.assign(part(line, {6, 82}));
         }

@@ -41,7 +41,9 @@ void OrderRecord::read_values() {
     used = -1;
     for (int i = 0; i < item_lines; ++i) {
         quantity[i] = field_number(part(items[i], entry_field::quantity));
-        extension[i] = read_amount_field(part(items[i], entry_field::extension));
+        constexpr FieldSpan x = entry_field::extension;
+        extension[i] = items[i].size() >= x.col - 1u + x.width ? read_stored_amount<x.width>(items[i].data() + x.col - 1)
+                                                              : read_amount_field(part(items[i], x));
         const Text& e = items[i];
         uint8_t m = 0;
         if (entry_used(e)) {
@@ -59,14 +61,24 @@ void OrderRecord::read_values() {
         marks[i] = m;
     }
     if (used < 0) used = item_lines;
-    shipping = read_amount_field(field(field::shipping));
-    sales_tax = read_amount_field(field(field::sales_tax));
-    discount = read_amount_field(field(field::discount));
-    total = read_amount_field(field(field::total));
-    change = read_amount_field(field(field::change));
+    if (line.size() >= field::change.col - 1u + field::change.width) {  // the order line whole: every field at its width
+        auto at = [&](FieldSpan f) { return line.data() + f.col - 1; };
+        shipping = read_stored_amount<field::shipping.width>(at(field::shipping));
+        sales_tax = read_stored_amount<field::sales_tax.width>(at(field::sales_tax));
+        discount = read_stored_amount<field::discount.width>(at(field::discount));
+        total = read_stored_amount<field::total.width>(at(field::total));
+        change = read_stored_amount<field::change.width>(at(field::change));
+    } else {
+        shipping = read_amount_field(field(field::shipping));
+        sales_tax = read_amount_field(field(field::sales_tax));
+        discount = read_amount_field(field(field::discount));
+        total = read_amount_field(field(field::total));
+        change = read_amount_field(field(field::change));
+    }
     Amount size = change;
     if (size.units < 0) size.units = -size.units;
-    change_amount = money_field(to_money(size), 9, 9);
+    change_amount.resize(9);  // written in place: the text keeps its room from order to order
+    put_money_field(change_amount.data(), to_money(size), 9, 9);
 }
 
 Text day_file_path(std::string_view seller_file, int month, int day, int year) {
