@@ -47,19 +47,17 @@ const char* find_line_end(const char* p, size_t n) {
 }
 
 // Whether the n >= 16 bytes at p hold no CR: one test at the end, since
-// CRs inside lines are rare.
-bool no_cr(const char* p, size_t n) {
+// CRs inside lines are rare. n is known, so the loads are laid out whole.
+template <size_t n>
+bool no_cr(const char* p) {
+    static_assert(n >= 16);
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     auto crs = [&](size_t at) {
         return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), cr);
     };
-    __m128i any = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 64 <= n; i += 64)
-        any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(crs(i), crs(i + 16)), _mm_or_si128(crs(i + 32), crs(i + 48))));
-    for (; i + 16 <= n; i += 16) any = _mm_or_si128(any, crs(i));
-    if (i < n) any = _mm_or_si128(any, crs(n - 16));
+    __m128i any = crs(n - 16);
+    for (size_t i = 0; i + 16 < n; i += 16) any = _mm_or_si128(any, crs(i));
     return _mm_movemask_epi8(any) == 0;
 #else
     return std::memchr(p, '\r', n) == nullptr;
@@ -70,8 +68,9 @@ bool no_cr(const char* p, size_t n) {
 // line) at p, when it is one, or null; the n bytes at p are in the block.
 // It ends at its length when CR LF follow and no CR comes before.
 const char* fixed_line_end(const char* p, size_t n) {
-    for (size_t len : {kItemLineBytes - 2, kOrderLineBytes - 2})
-        if (len + 2 <= n && p[len] == '\r' && p[len + 1] == '\n') return no_cr(p, len) ? p + len : nullptr;
+    constexpr size_t kItem = kItemLineBytes - 2, kOrder = kOrderLineBytes - 2;
+    if (kItem + 2 <= n && p[kItem] == '\r' && p[kItem + 1] == '\n') return no_cr<kItem>(p) ? p + kItem : nullptr;
+    if (kOrder + 2 <= n && p[kOrder] == '\r' && p[kOrder + 1] == '\n') return no_cr<kOrder>(p) ? p + kOrder : nullptr;
     return nullptr;
 }
 
