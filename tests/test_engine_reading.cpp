@@ -2,11 +2,13 @@
 // cancelled orders, stray lines, the 100-item limit and damaged files.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 
 #include "core/constants.h"
 #include "engine/order_reading.h"
 #include "engine/start_run.h"
+#include "reports/report_numbers.h"
 #include "test_engine_support.h"
 
 using namespace qvx;
@@ -190,6 +192,23 @@ TEST(OrderReading, SellerHeaderComesFromTheDayFileAndTheChangeTextIsItsAbsoluteV
     zero.line = numbered("4A30000002", "TWO", 0).line;
     zero.read_values();
     EXPECT_EQ(zero.change_amount, "     0.00");
+}
+
+TEST(OrderReading, AnEntrysQuantityReadsAsTheFieldReadingReadsIt) {
+    // Every text of three of these characters, in a whole entry, in one that
+    // ends with it and in one cut inside it.
+    const std::string_view chars = " 019-+.x\xB5";
+    OrderRecord o;
+    o.item_lines = 1;
+    for (char a : chars) for (char b : chars) for (char c : chars) {
+        const Text q{a, b, c};
+        for (size_t size : {size_t{82}, size_t{41}, size_t{40}}) {
+            o.items[0] = (Text(38, ' ') + q + Text(41, ' ')).substr(0, size);
+            o.read_values();
+            const float want = field_number(part(o.items[0], entry_field::quantity));
+            EXPECT_EQ(std::bit_cast<uint32_t>(o.quantity[0]), std::bit_cast<uint32_t>(want)) << '"' << q << "\" " << size;
+        }
+    }
 }
 
 TEST(OrderReading, AFileEndingInsideAnOrderGoesToTheErrorHandling) {

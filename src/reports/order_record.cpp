@@ -35,12 +35,29 @@ constexpr std::array<bool, 256> kMarkerStarts = [] {
     return starts;
 }();
 
+// The quantity of an item entry. Whole entries hold it as blanks before
+// one to three digits, read here; any other text, and a short entry, as
+// field_number reads it.
+float entry_quantity(const Text& e) {
+    constexpr FieldSpan q = entry_field::quantity;
+    static_assert(q.width == 3);
+    if (e.size() >= q.col - 1u + q.width) {
+        const char* p = e.data() + q.col - 1;
+        auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+        const unsigned a = digit(p[0]), b = digit(p[1]), c = digit(p[2]);
+        if (c <= 9 && b <= 9 && a <= 9) return static_cast<float>(a * 100 + b * 10 + c);
+        if (c <= 9 && b <= 9 && p[0] == ' ') return static_cast<float>(b * 10 + c);
+        if (c <= 9 && p[1] == ' ' && p[0] == ' ') return static_cast<float>(c);
+    }
+    return field_number(part(e, q));
+}
+
 }  // namespace
 
 void OrderRecord::read_values() {
     used = -1;
     for (int i = 0; i < item_lines; ++i) {
-        quantity[i] = field_number(part(items[i], entry_field::quantity));
+        quantity[i] = entry_quantity(items[i]);
         constexpr FieldSpan x = entry_field::extension;
         extension[i] = items[i].size() >= x.col - 1u + x.width ? read_stored_amount<x.width>(items[i].data() + x.col - 1)
                                                               : read_amount_field(part(items[i], x));
