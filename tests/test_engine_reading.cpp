@@ -144,6 +144,8 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
         {"lone CR in an item line's last bytes", Text(85, 'i') + "\r" + Text(3, 'i') + "\r\nE\r\n",
          {Text(85, 'i') + "\r" + Text(3, 'i'), "E"}},
         {"lone CR just before an order line's end", Text(703, 'o') + "\r\r\n", {Text(703, 'o') + "\r"}},
+        {"lone CR inside an order line", Text(300, 'o') + "\r" + Text(403, 'o') + "\r\n",
+         {Text(300, 'o') + "\r" + Text(403, 'o')}},
         {"item line at the file's end", Text(89, 'i') + "\r\n", {Text(89, 'i')}},
         {"item line cut after its CR", Text(89, 'i') + "\r", {Text(89, 'i') + "\r|"}},
         {"item line across blocks", filler + Text(89, 'y') + "\r\nNEXT\r\n", {"", Text(89, 'y'), "NEXT"}},
@@ -166,6 +168,20 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
         }
         EXPECT_EQ(got, c.lines) << c.what << (whole ? " (whole)" : "");
     }
+    // A lone CR at any place of a line of either length keeps the line whole,
+    // a pair there ends it.
+    for (size_t len : {size_t{89}, size_t{704}})
+        for (size_t at = 0; at < len; ++at)
+            for (bool pair : {false, true}) {
+                Text bytes = Text(len, 'z') + "\r\n";
+                bytes[at] = '\r';
+                if (pair) bytes[at + 1] = '\n';
+                DayReader day;
+                day.adopt(std::vector<char>(bytes.begin(), bytes.end()));
+                std::string_view line;
+                ASSERT_EQ(day.read_line(&line), kOk);
+                ASSERT_EQ(line.size(), pair ? at : len) << len << " " << at;
+            }
 }
 
 TEST(OrderReading, CancelledOrdersAreNotShownAndTheNextKeepsItsOwnItems) {

@@ -56,9 +56,17 @@ bool no_cr(const char* p) {
     auto crs = [&](size_t at) {
         return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), cr);
     };
-    __m128i any = crs(n - 16);
-    for (size_t i = 0; i + 16 < n; i += 16) any = _mm_or_si128(any, crs(i));
-    return _mm_movemask_epi8(any) == 0;
+    // Four running tests, so that the loads of a step do not wait on each other.
+    __m128i a = crs(n - 16), b = _mm_setzero_si128(), c = b, d = b;
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        a = _mm_or_si128(a, crs(i));
+        b = _mm_or_si128(b, crs(i + 16));
+        c = _mm_or_si128(c, crs(i + 32));
+        d = _mm_or_si128(d, crs(i + 48));
+    }
+    for (; i + 16 <= n; i += 16) a = _mm_or_si128(a, crs(i));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0;
 #else
     return std::memchr(p, '\r', n) == nullptr;
 #endif
