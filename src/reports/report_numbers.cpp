@@ -109,7 +109,7 @@ struct BackText {
 
 }  // namespace
 
-void put_quantity(char* dst, float q, size_t n) {
+void put_any_quantity(char* dst, float q, size_t n) {
     if (std::fabs(q) < 1e7f && n <= 16) {
         int32_t whole = static_cast<int32_t>(q);
         if (static_cast<float>(whole) == q) {

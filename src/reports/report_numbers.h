@@ -76,7 +76,26 @@ void append_money(Text& out, float v, size_t mask_width, size_t n);
 // total too wide for them being n overflow marks.
 Text quantity_field(float q, size_t n);
 void append_quantity(Text& out, float q, size_t n);
-void put_quantity(char* dst, float q, size_t n);
+void put_any_quantity(char* dst, float q, size_t n);
+// A whole quantity below a million in six to sixteen characters, as the
+// picking totals are, inline; any other through put_any_quantity.
+inline void put_quantity(char* dst, float q, size_t n) {
+    if (q >= 0.0f && q < 1e6f && n >= 6 && n <= 16) {
+        uint32_t u = static_cast<uint32_t>(q);
+        if (static_cast<float>(u) == q) {
+            char buf[16];
+            std::memset(buf, ' ', sizeof buf);
+            char* p = buf + sizeof buf;
+            do {
+                *--p = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } while (u);
+            copy_field(dst, buf + sizeof buf - n, n);
+            return;
+        }
+    }
+    put_any_quantity(dst, q, n);
+}
 
 // A counter's number text in n characters: fit_field(number_text(c), n).
 Text count_field(float c, size_t n);
