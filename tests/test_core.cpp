@@ -174,7 +174,8 @@ TEST(Money, FiguresAtEveryDigitCountPrintTheirCents) {
     };
     constexpr int64_t kMost = std::numeric_limits<int64_t>::max(), kLeast = std::numeric_limits<int64_t>::min();
     std::vector<int64_t> values = {0, kMost, kLeast, kLeast + 1};
-    for (int64_t p = 1; p <= 1000000000000000000; p *= 10)
+    int64_t p = 1;  // 10 to the power k
+    for (int k = 0; k <= 18; ++k, p = k <= 18 ? p * 10 : p)
         for (int64_t v : {p - 1, p, p + 1}) values.insert(values.end(), {v, -v});
     for (int64_t c : values) {
         const Text text = plain(c);
