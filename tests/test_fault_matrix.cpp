@@ -14,6 +14,7 @@
 
 #include "core/constants.h"
 #include "frame/start_up.h"
+#include "reports/invoice.h"
 #include "screen/error_recovery.h"
 #include "screen/keyboard.h"
 #include "test_engine_support.h"
@@ -55,6 +56,9 @@ void write_data(const TempDir& dir) {
     for (int n = 0; n < 4; ++n) large.push_back(order("4A5000000" + std::to_string(n), n));
     dir.write("1994/ACME.A03", day_file(small));
     dir.write("1994/ACME.A05", day_file(large));
+    std::vector<TestOrder> other;
+    for (int n = 0; n < 3; ++n) other.push_back(order("4A4000000" + std::to_string(n), n));
+    dir.write("1994/BAYSIDE.A04", day_file(other));
     dir.write("REPLACE.QVX", "' abbreviations\r\nST=Street\r\nEND\r\n");
     dir.write("QVX.EXE", "#!/bin/sh\n");
     Text notes;
@@ -239,7 +243,7 @@ private:
         fp_.keyboard.keys.push_back(k);
     }
     void note_failure() {
-        if (out_.failed_phase >= 0 || fp_.fs.failures_hit == 0) return;
+        if (out_.failed_phase >= 0 || fp_.fs.hits() == 0) return;
         out_.failed_phase = static_cast<int>(out_.phases.size()) - 1;
         answered_at_failure_ = out_.alerts;
     }
@@ -293,7 +297,7 @@ private:
         out_.ends.push_back(snapshot());
         // A cause that lasted through TAB is mended when its screen is left.
         if (mode_ == Mode::Tab && out_.phases.back().first == faulted_phase_) fp_.fs.clear_failures();
-        out_.phases.emplace_back(name, fp_.fs.calls.size());
+        out_.phases.emplace_back(name, fp_.fs.traced());
     }
 
     FakePlatform& fp_;
@@ -317,9 +321,11 @@ std::string with_dir(std::string path, const std::string& dir, bool to_mark) {
 }
 
 // The program from start-up through the scenario's keys, with the fault in
-// force from the start (it strikes where its count says).
+// force from the start (it strikes where its count says). behind: the day
+// files are read ahead and the write-outs due on size or time made on the
+// writer's thread, through twins that meet the same fault.
 Session run_session(const Scenario& sc, const Fault* fault = nullptr, Mode mode = Mode::Once,
-                    const std::string& faulted_phase = "") {
+                    const std::string& faulted_phase = "", bool behind = false) {
     FakePlatform fp;
     App app{fp.platform};
     Session out;
@@ -331,6 +337,7 @@ Session run_session(const Scenario& sc, const Fault* fault = nullptr, Mode mode 
     fp.keyboard.answer_at_once = true;
     fp.keyboard.idle_limit = 30;
     fp.fs.tracing = true;
+    fp.fs.with_twin = fp.fs.twin_shares_failures = behind;
     if (fault)
         fp.fs.fail(fault->op, fault->error, with_dir(fault->path, fp.dir.path(), false), fault->once ? 1 : -1,
                    fault->after);
@@ -403,6 +410,12 @@ struct Case {
 };
 
 bool is_day_file(const std::string& path) { return path.starts_with("1994\\"); }
+bool is_report_path(const std::string& path) { return to_upper(path).find(".DIR\\") != Text::npos; }
+// "ACME" of "OUTPUT.DIR\ACME.LBL".
+std::string file_stem(const std::string& path) {
+    const std::string name = path.substr(path.rfind('\\') + 1);
+    return name.substr(0, name.find('.'));
+}
 bool is_open(FsOp op) { return op == FsOp::OpenRead || op == FsOp::OpenWrite || op == FsOp::OpenReadWrite; }
 
 // Operations of kind op on paths holding part, before call i.
@@ -433,7 +446,10 @@ Expect expectation(const Scenario& sc, const std::string& phase,
 // The first, a middle and the last operation of each kind in each faulted
 // phase, each failing once, until cleared and until TAB, with the error of
 // an unready disk (a full one for a short write) and of a write-protected one.
-std::vector<Case> cases(const Scenario& sc, const Session& healthy) {
+// behind: of the report files' operations on the writer's thread, in a
+// session with the threads beside the run; the count of a fault takes in
+// the same operations on the run's thread, for it strikes on either.
+std::vector<Case> cases(const Scenario& sc, const Session& healthy, bool behind = false) {
     std::vector<Case> all;
     for (size_t p = 0; p < healthy.phases.size(); ++p) {
         const auto& [phase, from] = healthy.phases[p];
@@ -441,12 +457,27 @@ std::vector<Case> cases(const Scenario& sc, const Session& healthy) {
         size_t to = p + 1 < healthy.phases.size() ? healthy.phases[p + 1].second : healthy.calls.size();
         for (const Kind& kind : kKinds) {
             std::vector<size_t> at;
-            for (size_t i = from; i < to; ++i)
-                if (healthy.calls[i].op == kind.op) at.push_back(i);
+            for (size_t i = from; i < to; ++i) {
+                const FakeFileSystem::Call& c = healthy.calls[i];
+                if (c.op == kind.op && (!behind || (c.beside && is_report_path(c.path)))) at.push_back(i);
+            }
             if (at.empty()) continue;
-            std::vector<std::pair<const char*, size_t>> picked = {{"first", at.front()}};
+            std::vector<std::pair<std::string, size_t>> picked = {{"first", at.front()}};
             if (at.size() > 2) picked.emplace_back("middle", at[at.size() / 2]);
             if (at.size() > 1) picked.emplace_back("last", at.back());
+            // On the writer's thread, also the last of each seller's files
+            // (and of the combined order file): a seller's final write-out,
+            // in flight while the next seller begins.
+            if (behind) {
+                std::vector<std::string> stems = {file_stem(healthy.calls[at.back()].path)};
+                for (size_t j = at.size(); j-- > 0;) {
+                    const std::string stem = file_stem(healthy.calls[at[j]].path);
+                    if (std::find(stems.begin(), stems.end(), stem) != stems.end()) continue;
+                    stems.push_back(stem);
+                    if (at[j] != at.front() && (at.size() <= 2 || at[j] != at[at.size() / 2]))
+                        picked.emplace_back("last of " + stem, at[j]);
+                }
+            }
             for (const auto& [where, i] : picked) {
                 const FakeFileSystem::Call& c = healthy.calls[i];
                 int visit = 0;
@@ -460,7 +491,8 @@ std::vector<Case> cases(const Scenario& sc, const Session& healthy) {
                         if (expect == Expect::SkipsTheDay)
                             k.like = Fault{FsOp::OpenRead, kFileNotFound, c.path, visit, f.once};
                         k.name = std::string(sc.name) + " / " + phase + ": " + kind.name + " " + c.path +
-                                 " (" + where + "), error " + std::to_string(error) + ", " + mode_name(mode);
+                                 " (" + where + (behind ? ", on the writer's thread" : "") + "), error " +
+                                 std::to_string(error) + ", " + mode_name(mode);
                         all.push_back(std::move(k));
                     }
             }
@@ -588,6 +620,47 @@ void check(const Case& k, const Session& s, const Session& ref) {
     }
 }
 
+// Each report file a session left ends at an order boundary, at the
+// failure and at the end of the faulted phase: whole lines, whole labels,
+// whole invoice pages.
+void expect_whole_orders(const Case& k, const Session& s) {
+    SCOPED_TRACE(k.name);
+    const size_t p = phase_index(s, k.phase);
+    ASSERT_LT(p, s.ends.size());
+    for (const auto* files : {&s.at_report.files, &s.ends[p].files})
+        for (const auto& [rel, bytes] : *files) {
+            if (!is_output(rel) || bytes == "<directory>" || bytes.empty()) continue;
+            EXPECT_TRUE(bytes.ends_with("\r\n")) << rel << " ends inside a line";
+            size_t lines = 0;
+            for (size_t at = bytes.find("\r\n"); at != Text::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+            if (rel.ends_with(".LBL")) {
+                EXPECT_EQ(lines % 6, 0u) << rel << " ends inside a label";
+            }
+            if (rel.ends_with(".ORD")) {
+                EXPECT_EQ(lines % kInvoiceLines, 0u) << rel << " ends inside an invoice page";
+            }
+        }
+}
+
+// The START runs with the threads beside the run: those of the matrix above,
+// and a run of every seller into one directory, where a seller's final
+// write-out is on the writer's thread while the next seller's files are
+// created and their headers written beside it.
+std::vector<Scenario> writer_scenarios() {
+    std::vector<Scenario> all;
+    for (Scenario& sc : scenarios())
+        if (std::string_view(sc.name) == "START") all.push_back(std::move(sc));
+    std::vector<Step> s = {key(ext(scan::F2), "SELLER"), pick("*.SLR"), key("\r"), key(ext(scan::F3))};
+    for (char f : {scan::F1, scan::F2, scan::F6, scan::F7, scan::F8, scan::F9}) s.push_back(key(ext(f)));
+    s.push_back(key("\t"));
+    s.push_back(key(ext(scan::F1)));
+    typed(s, "10031994\r\r");
+    s.push_back(key(ext(scan::F5), "START all sellers"));
+    s.push_back(key(ext(scan::F4), "menu"));
+    all.push_back({"START all sellers", s, {"START all sellers"}});
+    return all;
+}
+
 }  // namespace
 
 TEST(FaultMatrix, EveryFileOperationFailingAnywhereIsReportedRetriedOrGivenUpWithNothingLost) {
@@ -618,4 +691,49 @@ TEST(FaultMatrix, EveryFileOperationFailingAnywhereIsReportedRetriedOrGivenUpWit
             EXPECT_GT(rows_of_kind[kind.op], 0) << "no case fails to " << kind.name;
         }
     std::cout << "[ fault matrix ] " << rows << " cases\n";
+}
+
+// The same START runs with the threads beside the run: the day files read
+// ahead, and the write-outs due on size or time and the seller's final
+// write-out made on the writer's thread. Every report file operation that
+// thread makes fails in turn, as above; the fault counts the file's
+// operations on either thread, so where a retry meets it again it fails on
+// the run's thread too. It is told at the next write-out and then met as
+// any failure is: retried until it succeeds, every file then as in a healthy
+// session, or given up with TAB with every file closed, each file ending at
+// an order boundary and nothing written before the failure lost.
+TEST(FaultMatrix, WriteOutsFailingOnTheWritersThreadAreToldAtTheNextWriteOutWithNothingLost) {
+    size_t rows = 0;
+    for (const Scenario& sc : writer_scenarios()) {
+        const Session alone = run_session(sc);
+        const Session healthy = run_session(sc, nullptr, Mode::Once, "", true);
+        ASSERT_TRUE(healthy.problems.empty()) << sc.name << ": " << healthy.problems.front();
+        ASSERT_EQ(healthy.passes, 0) << sc.name;
+        // The threads change nothing the user sees or the disk holds.
+        ASSERT_EQ(healthy.ends.size(), alone.ends.size()) << sc.name;
+        for (size_t q = 0; q < healthy.ends.size(); ++q) {
+            const std::string when = std::string(sc.name) + ", after " + healthy.phases[q].first;
+            EXPECT_EQ(healthy.ends[q].files, alone.ends[q].files) << when;
+            EXPECT_EQ(screen_diff(healthy.ends[q].screen, alone.ends[q].screen), "") << when;
+        }
+        const std::vector<Case> faulted = cases(sc, healthy, true);
+        for (const std::string& phase : sc.faulted) {
+            EXPECT_TRUE(std::any_of(faulted.begin(), faulted.end(), [&](const Case& k) { return k.phase == phase; }))
+                << "nothing was written on the writer's thread in " << phase;
+        }
+        for (const Case& k : faulted) {
+            const Session s = run_session(sc, &k.fault, k.mode, k.phase, true);
+            // The fault struck on the writer's thread first.
+            int seen = 0;
+            const auto struck = std::find_if(s.calls.begin(), s.calls.end(), [&](const FakeFileSystem::Call& c) {
+                return c.op == k.fault.op && to_upper(c.path).find(to_upper(k.fault.path)) != Text::npos &&
+                       seen++ == k.fault.after;
+            });
+            EXPECT_TRUE(struck != s.calls.end() && struck->beside) << k.name << ": not on the writer's thread";
+            check(k, s, healthy);
+            expect_whole_orders(k, s);
+        }
+        rows += faulted.size();
+    }
+    std::cout << "[ fault matrix ] " << rows << " cases on the writer's thread\n";
 }

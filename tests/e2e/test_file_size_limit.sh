@@ -2,7 +2,7 @@
 # program reports it and waits, TAB gives the file up, the run goes on and
 # comes back to the menu. The invoices stop at the limit in whole orders; the
 # other files, which the limit does not reach, go on without them; every
-# file ends at an order boundary throughout.
+# file ends at an order boundary wherever the run stands still.
 source "$QVX_E2E_LIB"
 e2e_init
 : "${QVX_GEN:?QVX_GEN must name the data generator}"
@@ -30,6 +30,16 @@ consistent() {
     read -r labels invoices customers <<<"$n"
 }
 
+# Each key answers what row 24 shows (the second argument, as read), and the
+# next look waits until row 24 has changed from that: a program slowed down
+# by a loaded machine never gets a key twice. While a failure is reported
+# the program retries the write every tenth of a second, so the files are
+# checked where it stands still: at the cancel's alert, which waits for a key.
+press() {
+    qvx_keys "$1"
+    qvx_wait_row_change 24 "$2" 60
+}
+
 qvx_wait_row 24 "F1=DATES  F2=SELLER"
 qvx_set_dates 01011994 01101994
 qvx_keys F3
@@ -38,34 +48,36 @@ qvx_keys F2 Tab
 qvx_wait_row 24 "F1=DATES  F2=SELLER"
 qvx_keys F5
 
-qvx_wait_row 24 "Waiting for Access..."
+qvx_wait_row 24 "Waiting for Access..." 120
 [ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ] || fail "the tab-exit text is not at column 68"
-consistent "while the limit is reported"
+press Tab "$(qvx_row 24)"
+qvx_wait_row 24 "Function Canceled. Data Not Saved."
+consistent "when the limit is given up"
 [ "$invoices" -gt 0 ] || fail "nothing was written before the limit"
 first=$invoices
-qvx_keys Tab
-qvx_wait_row 24 "Function Canceled. Data Not Saved."
-qvx_keys x
+press x "$(qvx_row 24)"
 
 # The invoices gathered since stay kept and are tried again while the other
 # files go on (and the day file, closed by the cancel, fails to be read);
 # when the invoices kept fill the hold the limit is reported again. Each
 # time the run stands still with one whole message and the tab-exit text on
 # row 24 until TAB. The cancel's alert waits for any key with column 68 blank.
-for i in $(seq 100); do
-    qvx_row 24 | grep -qF "F1=DATES  F2=SELLER" && break
-    if [ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ]; then
-        row=$(qvx_row 24)
+deadline=$((SECONDS + 240))
+until qvx_row 24 | grep -qF "F1=DATES  F2=SELLER"; do
+    [ "$SECONDS" -lt "$deadline" ] || { qvx_screen >&2; fail "the run never came back to the menu"; }
+    row=$(qvx_row 24)
+    if [ "${row:68:11}" = "[TAB]=Exit." ]; then
         case "$row" in
             " Waiting for Access..."* | " Function Canceled. Data Not Saved."*) ;;
             *) fail "row 24 does not say what the run waits for: $row" ;;
         esac
+        press Tab "$row"
+    elif [[ "$row" == *"Function Canceled."* ]]; then
         consistent "while a failure waits after a cancel"
-        qvx_keys Tab
-    elif qvx_row 24 | grep -qF "Function Canceled."; then
-        qvx_keys x
+        press x "$row"
+    else
+        sleep 0.05
     fi
-    sleep 0.1
 done
 qvx_wait_row 24 "F1=DATES  F2=SELLER"
 kill -0 "$QVX_PID" 2>/dev/null || fail "the program ended"

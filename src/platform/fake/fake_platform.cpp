@@ -30,12 +30,17 @@ namespace {
 
 class FakeFile : public File {
 public:
-    FakeFile(std::unique_ptr<File> f, FakeFileSystem& fs, std::string path,
-             std::shared_ptr<std::map<const File*, uint64_t>> registry, uint64_t serial)
+    using Registry = FakeFileSystem::Registry;
+    FakeFile(std::unique_ptr<File> f, FakeFileSystem& fs, std::string path, std::shared_ptr<Registry> registry,
+             bool beside)
         : f_(std::move(f)), fs_(fs), path_(std::move(path)), registry_(std::move(registry)) {
-        (*registry_)[this] = serial;
+        std::lock_guard lock(registry_->mutex);
+        registry_->files[this] = {registry_->opens++, beside, true};
     }
-    ~FakeFile() override { registry_->erase(this); }
+    ~FakeFile() override {
+        std::lock_guard lock(registry_->mutex);
+        registry_->files.erase(this);
+    }
     int read(void* b, size_t n, size_t* got) override {
         *got = 0;
         if (int e = fs_.check(FsOp::Read, path_)) return e;
@@ -79,6 +84,8 @@ public:
         if (!f_->is_open()) return f_->close();
         int e = fs_.check(FsOp::Close, path_);
         int c = f_->close();
+        std::lock_guard lock(registry_->mutex);
+        registry_->files[this].open = false;
         return e ? e : c;
     }
     bool is_open() const override { return f_->is_open(); }
@@ -87,7 +94,7 @@ private:
     std::unique_ptr<File> f_;
     FakeFileSystem& fs_;
     std::string path_;
-    std::shared_ptr<std::map<const File*, uint64_t>> registry_;
+    std::shared_ptr<Registry> registry_;
 };
 
 
@@ -105,23 +112,45 @@ FsOp open_kind(OpenMode m) {
 
 std::vector<uint64_t> FakeFileSystem::open_files() const {
     std::vector<uint64_t> open;
-    for (const auto& [f, serial] : *handed_out_)
-        if (f->is_open()) open.push_back(serial);
+    std::lock_guard lock(handed_out_->mutex);
+    // A twin's file is in use on its thread: its state is asked of it there.
+    for (const auto& [f, entry] : handed_out_->files)
+        if (entry.beside ? entry.open : f->is_open()) open.push_back(entry.serial);
     return open;
 }
 
 std::unique_ptr<FileSystem> FakeFileSystem::twin() {
     if (!with_twin) return nullptr;
-    if (twin_failures.empty()) return host_.twin();
+    if (twin_failures.empty() && !twin_shares_failures) return host_.twin();
     auto t = std::make_unique<FakeFileSystem>(host_.current_dir());
     t->root_ = root_;
-    t->rules_ = twin_failures;
+    if (twin_shares_failures) {
+        t->shares_with_ = this;
+    } else {
+        t->rules_ = twin_failures;
+    }
     return t;
 }
 
+int FakeFileSystem::hits() const {
+    std::lock_guard lock(mutex_);
+    return failures_hit;
+}
+
+size_t FakeFileSystem::traced() const {
+    std::lock_guard lock(mutex_);
+    return calls.size();
+}
+
 int FakeFileSystem::check(FsOp op, std::string_view path) {
+    if (shares_with_) return shares_with_->match(op, path, true);
     if (before_call) before_call();
-    if (tracing) calls.push_back({op, std::string(path)});
+    return match(op, path, false);
+}
+
+int FakeFileSystem::match(FsOp op, std::string_view path, bool beside) {
+    std::lock_guard lock(mutex_);
+    if (tracing) calls.push_back({op, std::string(path), beside});
     std::string p = upper_ascii(path);
     for (auto it = rules_.begin(); it != rules_.end(); ++it) {
         if (it->op != op) continue;
@@ -190,7 +219,11 @@ int FakeFileSystem::open(std::string_view p, OpenMode m, std::unique_ptr<File>* 
     std::unique_ptr<File> f;
     if (int e = host_.open(rooted(p), m, &f)) return e;
     give_room(old);  // truncated
-    *out = std::make_unique<FakeFile>(std::move(f), *this, std::string(p), handed_out_, opens_++);
+    // A twin's files opened to write are handed out in the name of the file
+    // system it came from; those it only reads (ahead, at its own pace) are not.
+    const bool beside = shares_with_ && m != OpenMode::Read;
+    auto& registry = beside ? shares_with_->handed_out_ : handed_out_;
+    *out = std::make_unique<FakeFile>(std::move(f), *this, std::string(p), registry, beside);
     return 0;
 }
 int FakeFileSystem::remove(std::string_view p) {

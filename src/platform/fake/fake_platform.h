@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -147,30 +148,49 @@ public:
     // path_part (upper case compare) fail with error, once `after` of them
     // have succeeded.
     void fail(FsOp op, int error, std::string path_part = "", int times = -1, int after = 0) {
+        std::lock_guard lock(mutex_);
         rules_.push_back({op, error, std::move(path_part), times, after});
     }
-    void clear_failures() { rules_.clear(); }
+    void clear_failures() {
+        std::lock_guard lock(mutex_);
+        rules_.clear();
+    }
     // A twin for reading ahead and writing behind: the host's, past the
     // failure rules and the trace (none unless a test asks, so the
     // operations stay in one order); with twin_failures, a fake of its own
-    // with those rules, which only the thread that takes it meets.
+    // with those rules, which only the thread that takes it meets; with
+    // twin_shares_failures, a fake that meets this one's rules, counted
+    // with this one's operations (the nth write of a file fails whichever
+    // thread makes it), whose operations join the trace and whose files
+    // opened to write are among open_files(). The room is not shared. A twin
+    // lives no longer than this file system.
     bool with_twin = false;
     std::vector<Rule> twin_failures;
+    bool twin_shares_failures = false;
     std::unique_ptr<FileSystem> twin() override;
+    // Failures met here and by a twin that shares the rules; while such a
+    // twin may be at work on another thread, read it through hits().
     int failures_hit = 0;
+    int hits() const;
 
     // Every operation that met the failure rules, in order, while tracing
-    // (an open counts twice: as Open and as its mode's kind).
+    // (an open counts twice: as Open and as its mode's kind). Operations on
+    // one file keep their order whichever thread makes them; while a twin
+    // that shares the rules may be at work, count them through traced().
     struct Call {
         FsOp op;
         std::string path;
+        bool beside = false;  // made through a twin that shares the rules
     };
     bool tracing = false;
     std::vector<Call> calls;
-    // Called before every such operation (tests watch the program here).
+    size_t traced() const;
+    // Called before every such operation made here, not by a twin (tests
+    // watch the program here).
     std::function<void()> before_call;
-    // The files opened through this file system that are still open, each
-    // by the number of its open (0 for the first).
+    // The files opened through this file system, and those opened to write
+    // through a twin that shares the rules, that are still open, each by the
+    // number of its open (0 for the first).
     std::vector<uint64_t> open_files() const;
 
     // The room left on the disk in bytes, -1 (the default) for no limit.
@@ -208,18 +228,32 @@ public:
     int check(FsOp op, std::string_view path);  // 0 or the error of a matching rule
     HostFileSystem& host() { return host_; }
 
+    // Every file handed out and not yet destroyed, with the number of its
+    // open (shared: a file may outlive the file system, and a twin that
+    // shares the rules hands the files it writes out here too).
+    struct Registry {
+        struct Entry {
+            uint64_t serial;
+            bool beside;  // a twin's, used on its thread: open as its close left it
+            bool open;
+        };
+        std::mutex mutex;
+        std::map<const File*, Entry> files;
+        uint64_t opens = 0;
+    };
+
 private:
     std::string rooted(std::string_view path) const;  // a root path below root_
     uint64_t host_size(std::string_view path);        // 0 when missing
+    // The rules met and the call traced, under mutex_ (beside: for a twin).
+    int match(FsOp op, std::string_view path, bool beside);
     HostFileSystem host_;
+    mutable std::mutex mutex_;  // rules_, failures_hit and calls, for a twin that shares them
     std::vector<Rule> rules_;
+    FakeFileSystem* shares_with_ = nullptr;  // a twin's: whose rules it meets
     int64_t room_ = -1;
     std::string root_;  // empty: the host's "/"
-    // Every file handed out and not yet destroyed, with the number of its
-    // open (shared: a file may outlive the file system).
-    using Registry = std::map<const File*, uint64_t>;
     std::shared_ptr<Registry> handed_out_ = std::make_shared<Registry>();
-    uint64_t opens_ = 0;
 };
 
 // A temporary directory removed with everything in it at the end of a test.
