@@ -28,8 +28,11 @@ struct StatusPanel;
 class ReportFiles {
 public:
     // Gathered bytes that call for a write-out: every write-out also rewrites
-    // the picking lines changed since the last, so they are not made small.
-    static constexpr size_t kWriteOutBytes = 8 << 20;
+    // the picking lines changed since the last, so they are not made small;
+    // nor large, so that the bytes gathered are still in the cache when the
+    // writer copies them (a one-seller year ran about a quarter faster on
+    // its median at 2 MiB than at 8).
+    static constexpr size_t kWriteOutBytes = 2 << 20;
     // The first write-outs of a run are smaller: the first holds one order,
     // and each later one is due when as much is gathered as the run has
     // written, so that a disk with little room left keeps about half of what
