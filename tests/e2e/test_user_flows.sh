@@ -85,12 +85,7 @@ pages=$(((lines + 14) / 15))
 qvx_expect_cells 5 2 "$(pik_line 1)"
 for p in $(seq 2 "$pages"); do
     qvx_literal "y"
-    want="$(pik_line $((15 * (p - 1) + 1)))"
-    for i in $(seq 100); do
-        [ "$(qvx_cells 5 2 "${#want}")" = "$want" ] && break
-        sleep 0.05
-    done
-    qvx_expect_cells 5 2 "$want"
+    qvx_wait_cells 5 2 "$(pik_line $((15 * (p - 1) + 1)))"
 done
 # The last page: its lines, then blank rows down to row 19.
 rest=$((lines - 15 * (pages - 1)))
