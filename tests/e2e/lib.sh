@@ -11,6 +11,7 @@
 #   qvx_wait_row N "text" [secs]; qvx_expect_cells N col "text"
 #   qvx_keys F4 Enter "abc"       # tmux key names or literal text
 #   qvx_until secs command...     # until the command succeeds, by the clock
+#   qvx_answer N "row as read" key [secs]  # the key, then a wait for row N to change
 #   qvx_screen / qvx_screen_attrs / qvx_row N
 #   qvx_stop [signal]; qvx_wait_exit [secs]   # exit status in $QVX_STATUS
 #   pass / fail "why"
@@ -173,6 +174,16 @@ qvx_wait_row_change() {
     qvx_until "$secs" _qvx_row_is_not "$row" "$old" && return 0
     qvx_screen >&2
     fail "row $row never changed from: $old"
+}
+
+# Sends the key that answers what row n shows (the second argument, the row
+# as read), then waits until row n has changed from that; fails after secs
+# (60). The next look at the row then never meets the screen the key has
+# answered, so a program slowed down by a loaded machine never gets it twice.
+qvx_answer() {
+    local row="$1" shown="$2" key="$3" secs="${4:-60}"
+    qvx_keys "$key"
+    qvx_wait_row_change "$row" "$shown" "$secs"
 }
 
 # Checks the pane against an expected text file and attribute file.
