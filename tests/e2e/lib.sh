@@ -12,6 +12,7 @@
 #   qvx_keys F4 Enter "abc"       # tmux key names or literal text
 #   qvx_until secs command...     # until the command succeeds, by the clock
 #   qvx_answer N "row as read" key [secs]  # the key, then a wait for row N to change
+#   qvx_run_reports last_file [secs]       # START, waits for the file's end and the menu
 #   qvx_screen / qvx_screen_attrs / qvx_row N
 #   qvx_stop [signal]; qvx_wait_exit [secs]   # exit status in $QVX_STATUS
 #   pass / fail "why"
@@ -184,6 +185,17 @@ qvx_answer() {
     local row="$1" shown="$2" key="$3" secs="${4:-60}"
     qvx_keys "$key"
     qvx_wait_row_change "$row" "$shown" "$secs"
+}
+
+# START at the menu, then waits until the file the run writes last holds its
+# end mark (within secs, 60) and the menu is back: the run has ended, and
+# the files can be checked. The file must not hold the mark before.
+qvx_run_reports() {
+    local last="$1" secs="${2:-60}"
+    grep -qF -- "<< END >>" "$last" 2>/dev/null && fail "$last already holds an end before START"
+    qvx_keys F5
+    qvx_wait_file_has "$last" "<< END >>" "$secs" || { qvx_screen >&2; fail "the run never closed $last"; }
+    qvx_wait_menu
 }
 
 # Checks the pane against an expected text file and attribute file.

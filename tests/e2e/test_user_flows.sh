@@ -55,12 +55,7 @@ qvx_expect_cells 13 2 "   GENERATE ORDERS"
 qvx_expect_cells 15 2 "═► CUSTOMER ANALYSIS"
 
 # START: every seller's files in OUTPUT.DIR; the menu comes back at the end.
-qvx_keys F5
-for i in $(seq 200); do
-    [ -f "$OUT/CEDAR.CMR" ] && break
-    sleep 0.05
-done
-qvx_wait_menu
+qvx_run_reports "$OUT/CEDAR.CMR"
 for seller in ACME BAYSIDE CEDAR; do
     for ext in LBL PIK CMR; do
         [ -s "$OUT/$seller.$ext" ] || fail "START left no $seller.$ext"
