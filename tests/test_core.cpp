@@ -164,6 +164,26 @@ TEST(Money, SumsStayExactToTheCentAtAnySize) {
     EXPECT_EQ(card.rounded_minus_from(cents(100)), cents(99));
 }
 
+TEST(Money, FiguresAtEveryDigitCountPrintTheirCents) {
+    // Around the sizes where the digits are taken in other steps, and at the
+    // ends of the range: the figure is its cents written out plainly.
+    auto plain = [](int64_t c) {
+        uint64_t u = c < 0 ? 0 - static_cast<uint64_t>(c) : static_cast<uint64_t>(c);
+        Text cents = std::to_string(u % 100);
+        return (c < 0 ? "-" : "") + std::to_string(u / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
+    };
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max(), kLeast = std::numeric_limits<int64_t>::min();
+    std::vector<int64_t> values = {0, kMost, kLeast, kLeast + 1};
+    int64_t p = 1;  // 10 to the power k
+    for (int k = 0; k <= 18; ++k, p = k <= 18 ? p * 10 : p)
+        for (int64_t v : {p - 1, p, p + 1}) values.insert(values.end(), {v, -v});
+    for (int64_t c : values) {
+        const Text text = plain(c);
+        EXPECT_EQ(mask_text(cents(c), 30), Text(30 - text.size(), ' ') + text) << c;
+        EXPECT_EQ(money_field(cents(c), 30, 32), Text(32 - text.size(), ' ') + text) << c;
+    }
+}
+
 TEST(Money, AFigureTooWideForItsFieldIsAllOverflowMarks) {
     // Every mask width: the widest figure that fits, and the next cent up, for
     // both signs. The mask text marks it and prints it whole; the field it is

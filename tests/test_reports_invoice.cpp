@@ -2,6 +2,8 @@
 // the last page, the change or amount due, overlay writes that cut at column 79.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "reports/invoice.h"
 #include "reports/report_output.h"
 #include "settings/settings_state.h"
@@ -138,5 +140,49 @@ TEST(Invoice, AShortOrderLineGivesThePagesOfItsBlankFilledWhole) {
         shorter.line.resize(cut);
         filled.line = shorter.line + blanks(704 - cut);
         EXPECT_EQ(invoice_pages(shorter), invoice_pages(filled)) << cut;
+    }
+}
+
+TEST(Invoice, TheFieldsOfAWholeOrderLineAreJoinedAsThoseOfAShortOne) {
+    // The locality and payment parts of a whole line are copied in fixed
+    // sizes beyond their fields; blanks before, within and behind each part,
+    // and parts filled to their last column, must give what the general way
+    // gives, which a line two columns short takes.
+    const FieldSpan joined[] = {field::ship(5),  field::ship(6),    field::ship_code1, field::ship_code2,
+                                field::bill(5),  field::bill(6),    field::bill_code1, field::bill_code2,
+                                field::ship_pay1, field::ship_pay2, field::ship_pay3,  field::payment};
+    std::mt19937 g(1994);
+    auto text = [&](size_t width) {
+        Text t(width, ' ');
+        switch (g() % 4) {
+            case 0: break;  // blank
+            case 1: t.assign(width, 'W'); break;
+            default:
+                for (char& c : t) c = g() % 3 ? ' ' : static_cast<char>('A' + g() % 26);
+        }
+        return t;
+    };
+    for (int i = 0; i < 400; ++i) {
+        TestOrder whole = with_items(1);
+        for (FieldSpan f : joined) whole.set(f, text(f.width));
+        whole.set(field::change, " ");  // the columns a short line lacks
+        TestOrder shorter = whole;
+        shorter.line.resize(whole.line.size() - 2);
+        ASSERT_EQ(invoice_pages(whole), invoice_pages(shorter)) << whole.line;
+    }
+}
+
+TEST(Invoice, AnEntryShorterThanItsLineEndsTheLine) {
+    struct Case { Text entry; Text line; } cases[] = {
+        {"A", "       A"},
+        {Text(65, 'B'), "       " + Text(65, 'B')},
+        {Text(67, 'C'), "       " + Text(66, 'C')},
+        {"< " + Text(71, 'D'), "   < " + Text(71, 'D')},
+        {"< " + Text(73, 'E'), "   < " + Text(72, 'E')},
+    };
+    for (const Case& c : cases) {
+        TestOrder o("4A30000001");
+        o.entries.push_back(c.entry);
+        EXPECT_EQ(invoice_pages(o)[0][20], c.line) << c.entry;
     }
 }

@@ -78,3 +78,19 @@ TEST(ReportNumbers, FieldsAndSignsOfTheReports) {
     EXPECT_EQ(quantity_field(-5, 6), "    -5");           // a negative total keeps its sign
     EXPECT_EQ(quantity_field(1234567, 6), "%%%%%%");
 }
+
+TEST(ReportNumbers, BlanksAreStrippedAtEveryLengthAndPlace) {
+    auto plain = [](std::string_view s) {
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        return s;
+    };
+    // A text at the start of a longer buffer, so that reading beyond its end would show.
+    Text buf(80, 'X');
+    for (size_t n = 0; n <= 70; ++n)
+        for (size_t last = 0; last <= n; ++last) {  // characters 0..last-1 may be text, the rest blanks
+            for (size_t i = 0; i < n; ++i) buf[i] = i + 1 == last ? 'a' : ' ';
+            const std::string_view s(buf.data(), n);
+            ASSERT_EQ(strip_right(s), plain(s)) << n << " " << last;
+            ASSERT_EQ(strip_right(s).data(), s.data());
+        }
+}

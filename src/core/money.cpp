@@ -55,15 +55,26 @@ char* put_pair(char* p, uint64_t two_digits) {
 }
 
 // The digits of |c| with two decimals and the sign, written backwards from
-// end; returns the first character.
-char* money_digits(char* end, int64_t c) {
+// end; returns the first character. Amounts below a million, as nearly
+// all are, take 32-bit steps.
+inline char* money_digits(char* end, int64_t c) {
     uint64_t u = c < 0 ? 0 - static_cast<uint64_t>(c) : static_cast<uint64_t>(c);
-    char* p = put_pair(end, u % 100);
-    u /= 100;
-    *--p = '.';
-    for (; u >= 100; u /= 100) p = put_pair(p, u % 100);
-    if (u >= 10) p = put_pair(p, u);
-    else *--p = static_cast<char>('0' + u);
+    char* p;
+    if (u < 100000000) {
+        uint32_t v = static_cast<uint32_t>(u);
+        p = put_pair(end, v % 100);
+        *--p = '.';
+        for (v /= 100; v >= 100; v /= 100) p = put_pair(p, v % 100);
+        if (v >= 10) p = put_pair(p, v);
+        else *--p = static_cast<char>('0' + v);
+    } else {
+        p = put_pair(end, u % 100);
+        u /= 100;
+        *--p = '.';
+        for (; u >= 100; u /= 100) p = put_pair(p, u % 100);
+        if (u >= 10) p = put_pair(p, u);
+        else *--p = static_cast<char>('0' + u);
+    }
     if (c < 0) *--p = '-';
     return p;
 }
@@ -209,9 +220,9 @@ Text mask_text(Money m, size_t mask_width) {
 }
 
 void put_money_field(char* dst, Money m, size_t mask_width, size_t n) {
-    // The text at the end of a row of blanks, so that a field of up to 64
-    // characters is its last n bytes.
-    char buf[64];
+    // The text at the end of a row of blanks, so that a field of up to 32
+    // characters is its last n bytes (the longest text is 22 characters).
+    char buf[32];
     std::memset(buf, ' ', sizeof buf);
     char* end = buf + sizeof buf;
     char* p = money_digits(end, m.cents);

@@ -46,6 +46,36 @@ void append_locality(Text& out, std::initializer_list<std::string_view> parts) {
     out.erase(from, (lead == Text::npos ? out.size() : lead) - from);
 }
 
+// A text joined from order fields, each stripped of its trailing blanks.
+// A part is copied in a fixed size of at least its width, the next part
+// overwriting what lies beyond its text; the field must be readable that
+// far, as every field is inside a whole order line.
+class Joined {
+public:
+    template <size_t Width>
+    void add(std::string_view field, std::string_view join = "") {
+        std::memcpy(text_ + size_, join.data(), join.size());  // two characters at most
+        size_ += join.size();
+        std::memcpy(text_ + size_, field.data(), Width);
+        size_ += strip_right(field).size();
+    }
+    // A part that keeps its trailing blanks.
+    template <size_t Width>
+    void add_whole(std::string_view field, std::string_view join = "") {
+        std::memcpy(text_ + size_, join.data(), join.size());
+        size_ += join.size();
+        std::memcpy(text_ + size_, field.data(), Width);
+        size_ += Width;
+    }
+    // The text without its leading blanks.
+    std::string_view view() const { return strip_left({text_, size_}); }
+    std::string_view whole() const { return {text_, size_}; }
+
+private:
+    char text_[128];
+    size_t size_ = 0;
+};
+
 // The locality text of four order fields, at most 30 + 1 + 30 + 1 + 10 + 2 + 10 characters.
 struct Locality {
     char text[96];
@@ -67,21 +97,17 @@ struct Locality {
     }
 };
 
-// A line of blanks and its line end.
-constexpr std::string_view kBlankLine =
-    "                                                                               \r\n";
-static_assert(kBlankLine.size() == InvoicePage::kWidth + 2);
-
-// One item line of a page: lead blanks and the text, at most 80 characters, and the line end.
-char* item_line(char* p, size_t lead, std::string_view text) {
-    lead = std::min<size_t>(lead, 80);
-    size_t n = std::min(text.size(), 80 - lead);
-    std::memset(p, ' ', lead);
-    copy_field(p + lead, text.data(), n);
-    p += lead + n;
-    *p++ = '\r';
-    *p++ = '\n';
-    return p;
+// The locality of a whole order line: lines 5 and 6 and the two codes.
+template <FieldSpan L5, FieldSpan L6, FieldSpan C1, FieldSpan C2>
+Joined whole_locality(const Text& line) {
+    static_assert(L5.width == 30 && L6.width == 30 && C1.width == 10 && C2.width == 10);
+    auto at = [&](FieldSpan f) { return std::string_view(line.data() + f.col - 1, f.width); };
+    Joined j;
+    j.add<32>(at(L5));
+    j.add<32>(at(L6), " ");
+    j.add<16>(at(C1), " ");
+    j.add<16>(at(C2), "  ");
+    return j;
 }
 
 std::array<const Text*, 10> seller_fields(const SellerHeader& h) {
@@ -101,6 +127,9 @@ void put_whole(char* at, int first, int line, size_t col, const Text& order) {
                 F.width);
 }
 
+// The last field an over-long copy of a whole line's field may reach.
+static_assert(field::ship_pay3.col + 32u <= kLastFieldColumn && field::bill_code2.col + 16u <= kLastFieldColumn);
+
 void put_order_fields(const FixedLines& head, const OrderRecord& o) {
     if (o.line.size() >= kLastFieldColumn) {
         char* at = head.at;
@@ -117,14 +146,23 @@ void put_order_fields(const FixedLines& head, const OrderRecord& o) {
         put_whole<field::bill(3)>(at, 1, 13, 50, l);
         put_whole<field::ship(4)>(at, 1, 14, 4, l);
         put_whole<field::bill(4)>(at, 1, 14, 50, l);
-    } else {
-        head.put(1, 70, o.field(field::number));
-        head.put(3, 41, o.field(field::reference));
-        head.put(10, 22, o.field(field::ship_phone));
-        for (int n = 1; n <= 4; ++n) head.put(10 + n, 4, o.field(field::ship(n)));
-        head.put(10, 68, o.field(field::bill_phone));
-        for (int n = 1; n <= 4; ++n) head.put(10 + n, 50, o.field(field::bill(n)));
+        head.put(15, 4, whole_locality<field::ship(5), field::ship(6), field::ship_code1, field::ship_code2>(l).view());
+        head.put(15, 50, whole_locality<field::bill(5), field::bill(6), field::bill_code1, field::bill_code2>(l).view());
+        auto part = [&](FieldSpan f) { return std::string_view(l.data() + f.col - 1, f.width); };
+        Joined pay;
+        pay.add<32>(part(field::ship_pay1));
+        pay.add<32>(part(field::ship_pay2), " / ");
+        pay.add<32>(part(field::ship_pay3), " / ");
+        pay.add_whole<field::payment.width>(part(field::payment), " / ");
+        head.put(17, 8, pay.whole());
+        return;
     }
+    head.put(1, 70, o.field(field::number));
+    head.put(3, 41, o.field(field::reference));
+    head.put(10, 22, o.field(field::ship_phone));
+    for (int n = 1; n <= 4; ++n) head.put(10 + n, 4, o.field(field::ship(n)));
+    head.put(10, 68, o.field(field::bill_phone));
+    for (int n = 1; n <= 4; ++n) head.put(10 + n, 50, o.field(field::bill(n)));
     head.put(15, 4, Locality(o.field(field::ship(5)), o.field(field::ship(6)), o.field(field::ship_code1),
                              o.field(field::ship_code2)).view());
     head.put(15, 50, Locality(o.field(field::bill(5)), o.field(field::bill(6)), o.field(field::bill_code1),
@@ -141,60 +179,79 @@ void put_order_fields(const FixedLines& head, const OrderRecord& o) {
     }
 }
 
-// Lines 20 to 30 of page p (0-based); shown tells whether an entry is on it.
-size_t build_item_lines(char* block, const OrderRecord& o, int p, bool* shown) {
-    char* at = item_line(block, 0, kColumnHeading);
+// Lines 20 to 30 of page p (0-based) over block, which holds kItemsMax
+// blanks, so that only the texts and the line ends are written; returns
+// their size. shown tells whether an entry is on the page.
+size_t put_item_lines(char* block, const OrderRecord& o, int p, bool* shown) {
+    static_assert(kColumnHeading.size() <= 80);
+    std::memcpy(block, kColumnHeading.data(), kColumnHeading.size());
+    char* at = block + kColumnHeading.size();
+    std::memcpy(at, "\r\n", 2);
+    at += 2;
     *shown = false;
     for (int k = 1; k <= 10; ++k) {
-        int e = std::min(10 * p + k, kMaxItems);
-        uint8_t mark = o.mark(e);
-        std::string_view entry = o.entry(e);
+        const int e = 10 * p + k;
+        const uint8_t mark = o.mark(e);
         if (!(mark & kEntryUsed)) {
-            std::memcpy(at, kBlankLine.data(), kBlankLine.size());
-            at += kBlankLine.size();
+            std::memcpy(at + InvoicePage::kWidth, "\r\n", 2);
+            at += InvoicePage::kWidth + 2;
             continue;
         }
         *shown = true;
-        size_t lead = mark & kInvoiceComment ? 3 : 7, width = mark & kInvoiceComment ? 74 : 66;
-        if (entry.size() >= width) {  // a whole entry: lines of one length each
-            std::memcpy(at, "       ", 7);
-            if (lead == 3) std::memcpy(at + 3, entry.data(), 74);
-            else std::memcpy(at + 7, entry.data(), 66);
-            std::memcpy(at + lead + width, "\r\n", 2);
-            at += lead + width + 2;
+        const std::string_view entry = o.entry(e);
+        const bool comment = mark & kInvoiceComment;
+        const size_t lead = comment ? 3 : 7, width = comment ? 74 : 66;
+        size_t n = width;
+        if (entry.size() < width) {
+            n = entry.size();
+            copy_field(at + lead, entry.data(), n);
+        } else if (comment) {  // a whole entry: a copy of one size each
+            std::memcpy(at + 3, entry.data(), 74);
         } else {
-            at = item_line(at, lead, entry.substr(0, width));
+            std::memcpy(at + 7, entry.data(), 66);
         }
+        std::memcpy(at + lead + n, "\r\n", 2);
+        at += lead + n + 2;
     }
     return static_cast<size_t>(at - block);
 }
 
-// The page marker of page n (at most 3 digits): "PAGE: " and its number
-// text, continued, or of the last page with the page count.
-size_t page_marker(char* buf, int n, bool last) {
-    char number[8] = {' '};  // the number text: a blank and the digits
-    size_t d = 1;
-    for (int div = n >= 100 ? 100 : n >= 10 ? 10 : 1; div > 0; div /= 10) number[d++] = static_cast<char>('0' + n / div % 10);
-    size_t len = 0;
-    auto add = [&](std::string_view s) {
-        std::memcpy(buf + len, s.data(), s.size());
-        len += s.size();
-    };
-    if (!last) {
-        add("PAGE: ");
-        add({number, d});
-        add(" (cont'd)     ");
-        return len;
+// The page markers of pages 1 to 10: "PAGE: " and the page's number text,
+// continued, or of the last page "PAGE: " and its number text
+// right-aligned in 4 with the page count.
+struct PageMarker {
+    char text[32] = {};
+    size_t size = 0;
+    constexpr void add(std::string_view s) {
+        for (char c : s) text[size++] = c;
     }
-    add("PAGE:  ");
-    char aligned[3] = {' ', ' ', ' '};  // the number text right-aligned in 3
-    for (size_t i = 0; i < 3 && i < d; ++i) aligned[2 - i] = number[d - 1 - i];
-    add({aligned, 3});
-    add(" of ");
-    add({number + 1, d - 1});
-    add("     ");
-    return len;
-}
+    constexpr std::string_view view() const { return {text, size}; }
+};
+constexpr int kMostPages = kMaxItems / 10;
+struct PageMarkers {
+    PageMarker cont[kMostPages + 1], last[kMostPages + 1];
+    constexpr PageMarkers() {
+        for (int n = 1; n <= kMostPages; ++n) {
+            char digits[3] = {};
+            size_t d = 0;
+            for (int div = n >= 10 ? 10 : 1; div > 0; div /= 10) digits[d++] = static_cast<char>('0' + n / div % 10);
+            const std::string_view number(digits, d);
+            cont[n].add("PAGE: ");
+            cont[n].add(" ");
+            cont[n].add(number);
+            cont[n].add(" (cont'd)     ");
+            last[n].add("PAGE:  ");
+            last[n].add(std::string_view("   ").substr(0, 3 - (d + 1)));
+            last[n].add(" ");
+            last[n].add(number);
+            last[n].add(" of ");
+            last[n].add(number);
+            last[n].add("     ");
+        }
+    }
+};
+constexpr PageMarkers kPageMarkers;
+static_assert(kPageMarkers.cont[3].view() == "PAGE:  3 (cont'd)     " && kPageMarkers.last[10].view() == "PAGE:   10 of 10     ");
 
 // The labels of the totals: line, column and text, each followed at once by
 // its field. No label meets another label, a field or the page marker, so
@@ -322,9 +379,10 @@ void InvoicePage::append_order(Text& out, Text* copy, const OrderRecord& o, cons
         } else {
             out.append(out.data() + head_at, kHeadBytes);
         }
-        char block[kItemsMax];
+        const size_t items_at = out.size();
+        out.append(kItemsMax, ' ');
         bool shown = false;
-        out.append(block, build_item_lines(block, o, p, &shown));
+        out.resize(items_at + put_item_lines(out.data() + items_at, o, p, &shown));
         // The page that shows entry 100 is the last, whatever follows it.
         bool last = p + 1 >= kMaxItems / 10 || !(o.mark(std::min(10 * (p + 1) + 1, kMaxItems)) & kEntryUsed);
         size_t from = p == 0 ? std::string::npos : foot_at;
@@ -334,11 +392,10 @@ void InvoicePage::append_order(Text& out, Text* copy, const OrderRecord& o, cons
         else
             out.append(out.data() + from, kFootBytes);
         const FixedLines foot{out.data() + foot_at, kLastItemLine + 1};
-        char marker[40];
-        if (shown) foot.put(37, 15, {marker, page_marker(marker, p + 1, false)});
+        if (shown) foot.put(37, 15, kPageMarkers.cont[p + 1].view());
         if (last) {
             put_totals(foot, o, p == 0);
-            foot.put(37, 15, {marker, page_marker(marker, p + 1, true)});
+            foot.put(37, 15, kPageMarkers.last[p + 1].view());
         }
         if (copy) copy->append(out.data() + page_at, out.size() - page_at);
         if (last) break;

@@ -36,7 +36,7 @@ constexpr struct DigitPairs {
 } kPairs;
 
 // Decimal digits of u, written backwards from end; returns the first character.
-char* digits_back(char* end, uint64_t u) {
+inline char* digits_back(char* end, uint64_t u) {
     while (u >= 100) {
         end -= 2;
         std::memcpy(end, kPairs.text + 2 * (u % 100), 2);
@@ -97,9 +97,9 @@ float read_field_number(std::string_view s) {
 
 namespace {
 
-// A text built backwards from the end of 32 blanks.
+// A text built backwards from the end of 16 blanks.
 struct BackText {
-    char buf[32];
+    char buf[16];
     char* p = buf + sizeof buf;
     BackText() { std::memset(buf, ' ', sizeof buf); }
     size_t size() const { return static_cast<size_t>(buf + sizeof buf - p); }
@@ -109,7 +109,7 @@ struct BackText {
 
 }  // namespace
 
-void put_quantity(char* dst, float q, size_t n) {
+void put_any_quantity(char* dst, float q, size_t n) {
     if (std::fabs(q) < 1e7f && n <= 16) {
         int32_t whole = static_cast<int32_t>(q);
         if (static_cast<float>(whole) == q) {

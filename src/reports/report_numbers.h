@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/text.h"
 
 namespace qvx {
@@ -72,7 +76,26 @@ void append_money(Text& out, float v, size_t mask_width, size_t n);
 // total too wide for them being n overflow marks.
 Text quantity_field(float q, size_t n);
 void append_quantity(Text& out, float q, size_t n);
-void put_quantity(char* dst, float q, size_t n);
+void put_any_quantity(char* dst, float q, size_t n);
+// A whole quantity below a million in six to sixteen characters, as the
+// picking totals are, inline; any other through put_any_quantity.
+inline void put_quantity(char* dst, float q, size_t n) {
+    if (q >= 0.0f && q < 1e6f && n >= 6 && n <= 16) {
+        uint32_t u = static_cast<uint32_t>(q);
+        if (static_cast<float>(u) == q) {
+            char buf[16];
+            std::memset(buf, ' ', sizeof buf);
+            char* p = buf + sizeof buf;
+            do {
+                *--p = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } while (u);
+            copy_field(dst, buf + sizeof buf - n, n);
+            return;
+        }
+    }
+    put_any_quantity(dst, q, n);
+}
 
 // A counter's number text in n characters: fit_field(number_text(c), n).
 Text count_field(float c, size_t n);
@@ -81,21 +104,40 @@ Text count_field(float c, size_t n);
 
 namespace qvx {
 
-// Trimming blanks without copying; eight characters at a time, as fields
-// are mostly blanks behind their text.
+// Trimming blanks without copying; sixteen or eight characters at a time,
+// as fields are mostly blanks behind their text, a short field read as two
+// overlapping blocks.
 inline std::string_view strip_right(std::string_view s) {
-    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    const char* p = s.data();
     size_t n = s.size();
-    while (n >= 8) {
-        uint64_t w;
-        std::memcpy(&w, s.data() + n - 8, 8);
-        if (uint64_t x = w ^ kBlanks) {  // the last character that is no blank: the highest byte set
-            n -= static_cast<size_t>(__builtin_clzll(x)) / 8;
-            return s.substr(0, n);
-        }
-        n -= 8;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // The characters at..at+15 that are no blank, one bit each.
+        auto others = [p](size_t at) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8(' ')))) ^ 0xFFFFu;
+        };
+        for (; n > 32; n -= 16)
+            if (uint32_t m = others(n - 16)) return s.substr(0, n - 16 + 32 - static_cast<size_t>(__builtin_clz(m)));
+        const uint32_t m = others(0) | others(n - 16) << (n - 16);
+        return s.substr(0, m ? 32 - static_cast<size_t>(__builtin_clz(m)) : 0);
     }
-    while (n > 0 && s[n - 1] == ' ') --n;
+#endif
+    // The last character that is no blank: the highest byte set.
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    auto others = [p](size_t at) {
+        uint64_t w;
+        std::memcpy(&w, p + at, 8);
+        return w ^ kBlanks;
+    };
+    if (n >= 8) {
+        for (; n > 16; n -= 8)
+            if (uint64_t x = others(n - 8)) return s.substr(0, n - static_cast<size_t>(__builtin_clzll(x)) / 8);
+        if (uint64_t x = others(n - 8)) return s.substr(0, n - static_cast<size_t>(__builtin_clzll(x)) / 8);
+        const uint64_t x = others(0);
+        return s.substr(0, x ? 8 - static_cast<size_t>(__builtin_clzll(x)) / 8 : 0);
+    }
+    while (n > 0 && p[n - 1] == ' ') --n;
     return s.substr(0, n);
 }
 inline std::string_view strip_left(std::string_view s) {
