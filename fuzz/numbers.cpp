@@ -57,7 +57,18 @@ void check_field(const Text& t, size_t n) {
         fuzz::fail("a field holding digits and overflow marks");
 }
 
+// The inline reading of the fields of an order read whole, held to the
+// general one at the widths it is used at.
+template <size_t n>
+void check_stored(std::string_view text) {
+    if (text.size() < n) return;
+    Amount fast = read_stored_amount<n>(text.data()), general = read_amount(text.substr(0, n));
+    if (fast.units != general.units || fast.scale != general.scale) fuzz::fail("a stored field reads apart from its text");
+}
+
 void check_money(std::string_view text, float raw) {
+    check_stored<9>(text);
+    check_stored<10>(text);
     Amount a = read_amount_field(text);
     Money m = to_money(a);
     // The shown text reads back as the cents, whenever it fits.

@@ -101,9 +101,13 @@ TEST(Money, StoredFieldsReadAsTheGeneralRuleReadsThem) {
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     auto same = [](std::string_view t) {
         Amount stored = read_amount(t), general = read_amount(Text(t) + "#");
+        // The inline reading of the fields of an order read whole, at their widths.
+        Amount field = t.size() == 9 ? read_stored_amount<9>(t.data()) : t.size() == 10 ? read_stored_amount<10>(t.data()) : stored;
         EXPECT_EQ(stored.units, general.units) << '"' << t << '"';
         EXPECT_EQ(stored.scale, general.scale) << '"' << t << '"';
-        return stored.units == general.units && stored.scale == general.scale;
+        EXPECT_TRUE(field.units == stored.units && field.scale == stored.scale) << '"' << t << '"';
+        return stored.units == general.units && stored.scale == general.scale && field.units == stored.units &&
+               field.scale == stored.scale;
     };
     for (int i = 0; i < 100000; ++i) {
         size_t n = next() % 20, blanks = next() % (n + 1);

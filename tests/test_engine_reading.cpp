@@ -2,11 +2,13 @@
 // cancelled orders, stray lines, the 100-item limit and damaged files.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 
 #include "core/constants.h"
 #include "engine/order_reading.h"
 #include "engine/start_run.h"
+#include "reports/report_numbers.h"
 #include "test_engine_support.h"
 
 using namespace qvx;
@@ -132,6 +134,21 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
         {"long line ends in a CR", Text(127, 'g') + "\r", {Text(127, 'g') + "\r|"}},
         {"pair across blocks", filler + Text(70, 'y') + "\r\nNEXT\r\n", {"", Text(70, 'y'), "NEXT"}},
         {"lone CR at a block's end", filler + Text(70, 'y') + "\rQ\r\nNEXT\r\n", {"", Text(70, 'y') + "\rQ", "NEXT"}},
+        // Lines of an item line's and an order line's length, taken at once
+        // when nothing comes before their line end, and CRs that forbid that.
+        {"item line", Text(89, 'i') + "\r\nE\r\n", {Text(89, 'i'), "E"}},
+        {"order line", Text(704, 'o') + "\r\nE\r\n", {Text(704, 'o'), "E"}},
+        {"pair inside an item line's length", Text(40, 'i') + "\r\n" + Text(47, 'j') + "\r\nE\r\n",
+         {Text(40, 'i'), Text(47, 'j'), "E"}},
+        {"pair at an order line's start", "\r\n" + Text(702, 'o') + "\r\n", {"", Text(702, 'o')}},
+        {"lone CR in an item line's last bytes", Text(85, 'i') + "\r" + Text(3, 'i') + "\r\nE\r\n",
+         {Text(85, 'i') + "\r" + Text(3, 'i'), "E"}},
+        {"lone CR just before an order line's end", Text(703, 'o') + "\r\r\n", {Text(703, 'o') + "\r"}},
+        {"lone CR inside an order line", Text(300, 'o') + "\r" + Text(403, 'o') + "\r\n",
+         {Text(300, 'o') + "\r" + Text(403, 'o')}},
+        {"item line at the file's end", Text(89, 'i') + "\r\n", {Text(89, 'i')}},
+        {"item line cut after its CR", Text(89, 'i') + "\r", {Text(89, 'i') + "\r|"}},
+        {"item line across blocks", filler + Text(89, 'y') + "\r\nNEXT\r\n", {"", Text(89, 'y'), "NEXT"}},
     };
     // Read in blocks from the file, and from the whole file read ahead.
     for (auto& c : cases) for (bool whole : {false, true}) {
@@ -146,11 +163,25 @@ TEST(DayReader, OnlyCarriageReturnAndLineFeedTogetherEndALine) {
         std::string_view line;
         while (day.read_line(&line) == kOk) {
             // The long filler line is kept to its first characters only.
-            Text t = line.size() > 200 ? Text() : Text(line);
+            Text t = line.size() >= DayReader::kMaxLine ? Text() : Text(line);
             got.push_back(t + (day.line_cut() ? "|" : ""));
         }
         EXPECT_EQ(got, c.lines) << c.what << (whole ? " (whole)" : "");
     }
+    // A lone CR at any place of a line of either length keeps the line whole,
+    // a pair there ends it.
+    for (size_t len : {size_t{89}, size_t{704}})
+        for (size_t at = 0; at < len; ++at)
+            for (bool pair : {false, true}) {
+                Text bytes = Text(len, 'z') + "\r\n";
+                bytes[at] = '\r';
+                if (pair) bytes[at + 1] = '\n';
+                DayReader day;
+                day.adopt(std::vector<char>(bytes.begin(), bytes.end()));
+                std::string_view line;
+                ASSERT_EQ(day.read_line(&line), kOk);
+                ASSERT_EQ(line.size(), pair ? at : len) << len << " " << at;
+            }
 }
 
 TEST(OrderReading, CancelledOrdersAreNotShownAndTheNextKeepsItsOwnItems) {
@@ -177,6 +208,23 @@ TEST(OrderReading, SellerHeaderComesFromTheDayFileAndTheChangeTextIsItsAbsoluteV
     zero.line = numbered("4A30000002", "TWO", 0).line;
     zero.read_values();
     EXPECT_EQ(zero.change_amount, "     0.00");
+}
+
+TEST(OrderReading, AnEntrysQuantityReadsAsTheFieldReadingReadsIt) {
+    // Every text of three of these characters, in a whole entry, in one that
+    // ends with it and in one cut inside it.
+    const std::string_view chars = " 019-+.x\xB5";
+    OrderRecord o;
+    o.item_lines = 1;
+    for (char a : chars) for (char b : chars) for (char c : chars) {
+        const Text q{a, b, c};
+        for (size_t size : {size_t{82}, size_t{41}, size_t{40}}) {
+            o.items[0] = (Text(38, ' ') + q + Text(41, ' ')).substr(0, size);
+            o.read_values();
+            const float want = field_number(part(o.items[0], entry_field::quantity));
+            EXPECT_EQ(std::bit_cast<uint32_t>(o.quantity[0]), std::bit_cast<uint32_t>(want)) << '"' << q << "\" " << size;
+        }
+    }
 }
 
 TEST(OrderReading, AFileEndingInsideAnOrderGoesToTheErrorHandling) {

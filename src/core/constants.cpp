@@ -29,8 +29,7 @@ int collation_weight(unsigned char c) {
 }
 
 const Text& blank_item_entry() {
-    static const Text s = blanks(40) + "0" + blanks(6) + "0.00" + blanks(7) + "0.00" + blanks(2) +
-                          "N" + blanks(5) + "0.00" + blanks(5) + "0.00";
+    static const Text s(kBlankItemEntry);
     return s;
 }
 

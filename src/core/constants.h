@@ -41,8 +41,11 @@ const Text& collation_string();
 int collation_weight(unsigned char c);
 
 // 40 blanks, "0", 6 blanks, "0.00", 7 blanks, "0.00", 2 blanks, "N",
-// 5 blanks, "0.00", 5 blanks, "0.00" (83 characters).
-const Text& blank_item_entry();
+// 5 blanks, "0.00", 5 blanks, "0.00" (83 characters); a constant, so that the
+// report steps reading an order's empty slots pay nothing for it.
+inline constexpr std::string_view kBlankItemEntry =
+    "                                        0      0.00       0.00  N     0.00     0.00";
+const Text& blank_item_entry();  // the same as a Text
 
 // Logon record with every field blank (74 characters).
 const Text& blank_logon_record();

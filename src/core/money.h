@@ -3,6 +3,7 @@
 // at any size; only reading more than two decimals rounds, to even.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "core/text.h"
@@ -23,6 +24,32 @@ inline constexpr int kAmountWholeDigits = 15; // a longer whole part reads as fi
 Amount read_amount(std::string_view s);
 // A stored field: leading and trailing blanks removed, then read_amount.
 Amount read_amount_field(std::string_view s);
+// read_amount of the n characters at p, for the fields of an order read
+// whole (n of 8 to 16 known where it is called): the stored form, blanks,
+// an optional sign, digits, a point and two decimals, read inline, any other
+// text by read_amount.
+template <size_t n>
+inline Amount read_stored_amount(const char* p) {
+    static_assert(n >= 8 && n <= 16);  // at most 13 whole digits, all kept
+    auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+    if (p[n - 3] == '.' && digit(p[n - 2]) <= 9 && digit(p[n - 1]) <= 9) {
+        int64_t u = digit(p[n - 2]) * 10 + digit(p[n - 1]), place = 100;
+        size_t i = n - 3;  // characters before the point
+        for (; i > 0 && digit(p[i - 1]) <= 9; --i, place *= 10) u += digit(p[i - 1]) * place;
+        bool neg = false;
+        if (i > 0 && (p[i - 1] == '-' || p[i - 1] == '+')) neg = p[--i] == '-';
+        bool blanks = true;
+        if (i > 0 && i <= 8) {  // the blanks before it at once
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            blanks = ((w ^ 0x2020202020202020ull) << (64 - 8 * i)) == 0;
+        } else {
+            for (; i > 0; --i) blanks = blanks && p[i - 1] == ' ';
+        }
+        if (blanks) return Amount{neg ? -u : u, 2};
+    }
+    return read_amount(std::string_view(p, n));
+}
 
 // A whole number of cents. Sums stop at the largest value instead of
 // wrapping, far beyond any figure a file can hold.

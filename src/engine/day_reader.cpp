@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "reports/order_record.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -41,6 +43,42 @@ const char* find_line_end(const char* p, size_t n) {
 #endif
     for (; i < n; ++i)
         if (p[i] == '\r' && ends_here(i)) return p + i;
+    return nullptr;
+}
+
+// Whether the n >= 16 bytes at p hold no CR: one test at the end, since
+// CRs inside lines are rare. n is known, so the loads are laid out whole.
+template <size_t n>
+bool no_cr(const char* p) {
+    static_assert(n >= 16);
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    auto crs = [&](size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), cr);
+    };
+    // Four running tests, so that the loads of a step do not wait on each other.
+    __m128i a = crs(n - 16), b = _mm_setzero_si128(), c = b, d = b;
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        a = _mm_or_si128(a, crs(i));
+        b = _mm_or_si128(b, crs(i + 16));
+        c = _mm_or_si128(c, crs(i + 32));
+        d = _mm_or_si128(d, crs(i + 48));
+    }
+    for (; i + 16 <= n; i += 16) a = _mm_or_si128(a, crs(i));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0;
+#else
+    return std::memchr(p, '\r', n) == nullptr;
+#endif
+}
+
+// The end of a line of the day file's fixed lengths (an item line, an order
+// line) at p, when it is one, or null; the n bytes at p are in the block.
+// It ends at its length when CR LF follow and no CR comes before.
+const char* fixed_line_end(const char* p, size_t n) {
+    constexpr size_t kItem = kItemLineBytes - 2, kOrder = kOrderLineBytes - 2;
+    if (kItem + 2 <= n && p[kItem] == '\r' && p[kItem + 1] == '\n') return no_cr<kItem>(p) ? p + kItem : nullptr;
+    if (kOrder + 2 <= n && p[kOrder] == '\r' && p[kOrder + 1] == '\n') return no_cr<kOrder>(p) ? p + kOrder : nullptr;
     return nullptr;
 }
 
@@ -138,7 +176,8 @@ int DayReader::read_line(std::string_view* line) {
             size_t avail = static_cast<size_t>(lim - pos_);
             const char* hit = have_last_ && pos_ == last_from_ && last_term_ > 0 && last_end_ - pos_ <= kMaxLine
                                   ? b + (last_end_ - pos_)
-                                  : find_line_end(b, std::min(avail, kMaxLine + 1));
+                                  : fixed_line_end(b, avail);
+            if (!hit) hit = find_line_end(b, std::min(avail, kMaxLine + 1));
             if (hit && static_cast<size_t>(hit - b) + 1 < avail && hit[1] == '\n') {
                 size_t n = static_cast<size_t>(hit - b);
                 constexpr uint64_t term = 2;

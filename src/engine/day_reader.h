@@ -1,7 +1,9 @@
 // Input from one day file: positioned line reads served from large blocks, so
 // the walk that re-reads one line per order touches the disk once per block.
 // Lines are bounded and a line end is found once however far away it lies,
-// so a file without line ends costs neither memory nor quadratic time.
+// so a file without line ends costs neither memory nor quadratic time. A line
+// of an item line's or an order line's length is taken at once when nothing
+// before its line end could end it earlier.
 #pragma once
 #include <cstdint>
 #include <memory>

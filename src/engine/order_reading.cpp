@@ -1,6 +1,8 @@
 // Order reading and dispatch: the walk over a day file's order area.
 #include "engine/order_reading.h"
 
+#include <cstring>
+
 #include "core/constants.h"
 #include "engine/customer_summary.h"
 #include "engine/run_state.h"
@@ -107,17 +109,18 @@ int read_day_header(Console& con, Settings& s, RunState& run) {
 void read_orders(Console& con, const Settings& s, RunState& run) {
     DayReader& day = run.day_file;
     uint64_t order_pos = kOrderAreaOffset;
+    const RunGuard guard = run_guard(con, run);
     for (;;) {
         con.errors.armed = true;  // from here on a failure no longer skips the day
         run.order.clear_items();
         uint64_t len = 0;
-        if (!run_guarded(run_guard(con, run), [&] { return day.length(&len); })) return;
+        if (!run_guarded(guard, [&] { return day.length(&len); })) return;
         if (len <= order_pos) return;
-        if (!run_guarded(run_guard(con, run), [&] { return day.seek(order_pos); })) return;
+        if (!run_guarded(guard, [&] { return day.seek(order_pos); })) return;
         uint64_t next = order_pos;
         if (day.at_end(len)) return;
         std::string_view read;
-        if (!run_guarded(run_guard(con, run), [&] { return read_whole_line(day, &read); })) return;
+        if (!run_guarded(guard, [&] { return read_whole_line(day, &read); })) return;
         run.line.assign(read);
         next += kItemLineBytes;
         if (run.line == kEndMarker) return;
@@ -143,11 +146,12 @@ bool parse_order(Console& con, RunState& run, uint64_t& next) {
     o.line.swap(run.line);
     if (!o.cancelled()) print_at(con.screen, 24, 46, con.highlight, o.field(field::number));
     bool whole = true;
+    const RunGuard guard = run_guard(con, run);
     for (int i = 1; i <= kMaxItems; ++i) {
         std::string_view line;
         // A line the file stops inside is no item line, whatever it starts
         // with: its read fails as a read past the end does.
-        if (!run_guarded(run_guard(con, run), [&] { return read_whole_line(run.day_file, &line); })) {
+        if (!run_guarded(guard, [&] { return read_whole_line(run.day_file, &line); })) {
             whole = false;
             break;
         }
@@ -156,7 +160,7 @@ bool parse_order(Console& con, RunState& run, uint64_t& next) {
         Text& item = o.items[i - 1];
         if (line.size() >= 5 + 82) {  // a whole item line: a copy of fixed size into the slot's room
             item.resize(82);
-            copy_field(item.data(), line.data() + 5, 82);
+            std::memcpy(item.data(), line.data() + 5, 82);  // one size: moves the compiler lays out
         } else {
             item.assign(part(line, {6, 82}));
         }

@@ -35,13 +35,32 @@ constexpr std::array<bool, 256> kMarkerStarts = [] {
     return starts;
 }();
 
+// The quantity of an item entry. Whole entries hold it as blanks before
+// one to three digits, read here; any other text, and a short entry, as
+// field_number reads it.
+float entry_quantity(const Text& e) {
+    constexpr FieldSpan q = entry_field::quantity;
+    static_assert(q.width == 3);
+    if (e.size() >= q.col - 1u + q.width) {
+        const char* p = e.data() + q.col - 1;
+        auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+        const unsigned a = digit(p[0]), b = digit(p[1]), c = digit(p[2]);
+        if (c <= 9 && b <= 9 && a <= 9) return static_cast<float>(a * 100 + b * 10 + c);
+        if (c <= 9 && b <= 9 && p[0] == ' ') return static_cast<float>(b * 10 + c);
+        if (c <= 9 && p[1] == ' ' && p[0] == ' ') return static_cast<float>(c);
+    }
+    return field_number(part(e, q));
+}
+
 }  // namespace
 
 void OrderRecord::read_values() {
     used = -1;
     for (int i = 0; i < item_lines; ++i) {
-        quantity[i] = field_number(part(items[i], entry_field::quantity));
-        extension[i] = read_amount_field(part(items[i], entry_field::extension));
+        quantity[i] = entry_quantity(items[i]);
+        constexpr FieldSpan x = entry_field::extension;
+        extension[i] = items[i].size() >= x.col - 1u + x.width ? read_stored_amount<x.width>(items[i].data() + x.col - 1)
+                                                              : read_amount_field(part(items[i], x));
         const Text& e = items[i];
         uint8_t m = 0;
         if (entry_used(e)) {
@@ -59,14 +78,24 @@ void OrderRecord::read_values() {
         marks[i] = m;
     }
     if (used < 0) used = item_lines;
-    shipping = read_amount_field(field(field::shipping));
-    sales_tax = read_amount_field(field(field::sales_tax));
-    discount = read_amount_field(field(field::discount));
-    total = read_amount_field(field(field::total));
-    change = read_amount_field(field(field::change));
+    if (line.size() >= field::change.col - 1u + field::change.width) {  // the order line whole: every field at its width
+        auto at = [&](FieldSpan f) { return line.data() + f.col - 1; };
+        shipping = read_stored_amount<field::shipping.width>(at(field::shipping));
+        sales_tax = read_stored_amount<field::sales_tax.width>(at(field::sales_tax));
+        discount = read_stored_amount<field::discount.width>(at(field::discount));
+        total = read_stored_amount<field::total.width>(at(field::total));
+        change = read_stored_amount<field::change.width>(at(field::change));
+    } else {
+        shipping = read_amount_field(field(field::shipping));
+        sales_tax = read_amount_field(field(field::sales_tax));
+        discount = read_amount_field(field(field::discount));
+        total = read_amount_field(field(field::total));
+        change = read_amount_field(field(field::change));
+    }
     Amount size = change;
     if (size.units < 0) size.units = -size.units;
-    change_amount = money_field(to_money(size), 9, 9);
+    change_amount.resize(9);  // written in place: the text keeps its room from order to order
+    put_money_field(change_amount.data(), to_money(size), 9, 9);
 }
 
 Text day_file_path(std::string_view seller_file, int month, int day, int year) {

@@ -84,7 +84,7 @@ struct OrderRecord {
 
     std::string_view field(FieldSpan f) const { return part(line, f); }
     // Item entry e (1 to 100); slots the order does not fill hold the blank item entry.
-    std::string_view entry(int e) const { return e >= 1 && e <= item_lines ? items[e - 1] : blank_item_entry(); }
+    std::string_view entry(int e) const { return e >= 1 && e <= item_lines ? items[e - 1] : kBlankItemEntry; }
     // The marks of entry e (1 to 100); an entry the order does not fill is unused.
     uint8_t mark(int e) const { return e >= 1 && e <= item_lines ? marks[e - 1] : 0; }
     bool cancelled() const { return field(field::number) == kCancelMark; }
