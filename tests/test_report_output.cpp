@@ -381,7 +381,8 @@ TEST(ReportOutput, AWriteOutThatFailsOnTheWritersThreadIsReportedAtTheNextAndLos
         FsOp op;
         const char* file;
     } cases[] = {{FsOp::Write, "ACME.PIK"},    {FsOp::Write, "OUTPUT.ORD"},    {FsOp::Write, "BAYSIDE.LBL"},
-                 {FsOp::ShortWrite, "ACME.ORD"}, {FsOp::OpenReadWrite, "BAYSIDE.PIK"}, {FsOp::Close, "ACME.CMR"}};
+                 {FsOp::ShortWrite, "ACME.ORD"}, {FsOp::OpenReadWrite, "BAYSIDE.PIK"}, {FsOp::Close, "ACME.CMR"},
+                 {FsOp::Read, "ACME.PIK"}};  // the lines between changed ones, read back
     for (const auto& [op, file] : cases)
         for (int after : {0, 2}) EXPECT_TRUE(fails_on_the_writer(clean, healthy, op, file, after)) << file << " " << after;
 }

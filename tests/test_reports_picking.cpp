@@ -188,3 +188,63 @@ TEST(Picking, AWriteOutInsideAnOrderTakesOnlyTheOrdersBeforeIt) {
         EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), commit ? header + line("A", '1') + line("B", '3') + line("C", '3') : before);
     }
 }
+
+// Near changed lines go to the file in one write with the lines between
+// them, read back from the file. When that read fails, or finds the file cut
+// behind the run's back, the attempt fails: the file stays as it was and the
+// changes are pending again, whole, for the next write-out.
+TEST(Picking, AWriteOutThatCannotReadTheLinesBetweenItsChangesPutsTheFileBack) {
+    const Text header(PickingTable::kFirstLine, '*');
+    auto line = [](int n, char figure) { return pad("C" + std::to_string(n), 12) + Text(54, figure) + "\r\n"; };
+    auto put = [](PickingTable& t, int64_t i, const Text& l) {
+        t.put(i, l.data(), {}, PickingTable::key_hash(l.substr(0, 12), l.substr(46, 8)));
+        t.commit();
+    };
+    auto write_out = [](RunFixture& f, PickingTable& t) {
+        PickingTable::Changes c;
+        t.take_changes(&c);
+        std::unique_ptr<File> file;
+        EXPECT_EQ(c.open(f.fp.platform.fs, &file), kOk);
+        int e = c.write(*file);
+        EXPECT_EQ(file->close(), kOk);
+        if (e) t.unwritten(&c);
+        else t.written(&c);
+        return e;
+    };
+    const struct {
+        const char* what;
+        FsOp op;  // fails once, or
+        bool cut;  // the file loses its last lines behind the run's back
+        int error;
+    } cases[] = {{"read fails", FsOp::Read, false, kDeviceIoError}, {"file cut short", FsOp::Open, true, kInputPastEnd}};
+    for (const auto& [what, op, cut, error] : cases) {
+        SCOPED_TRACE(what);
+        RunFixture f;
+        f.fp.dir.write("OUTPUT.DIR/KEEP", "");  // the output directory
+        PickingTable t;
+        t.start("OUTPUT.DIR\\ACME.PIK", header);
+        Text on_disk = header;
+        for (int n = 0; n < 6; ++n) {
+            put(t, -1, line(n, '1'));
+            on_disk += line(n, '1');
+        }
+        ASSERT_EQ(write_out(f, t), kOk);
+        ASSERT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), on_disk);
+        // Lines 1 and 4 change, with the two lines between them unchanged,
+        // and a line is added.
+        put(t, 1, line(1, '2'));
+        put(t, 4, line(4, '2'));
+        put(t, -1, line(6, '2'));
+        const Text cut_file = on_disk.substr(0, on_disk.size() - 3 * PickingTable::kLineBytes);
+        if (cut) f.fp.dir.write("OUTPUT.DIR/ACME.PIK", cut_file);
+        else f.fp.fs.fail(op, error, "ACME.PIK", 1);
+        EXPECT_EQ(write_out(f, t), error);
+        EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), cut ? cut_file : on_disk);
+        if (cut) f.fp.dir.write("OUTPUT.DIR/ACME.PIK", on_disk);  // the file is brought back
+        // One line more changes meanwhile; the next write-out has them all.
+        put(t, 2, line(2, '3'));
+        ASSERT_EQ(write_out(f, t), kOk);
+        EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), header + line(0, '1') + line(1, '2') + line(2, '3') + line(3, '1') +
+                                                     line(4, '2') + line(5, '1') + line(6, '2'));
+    }
+}

@@ -67,8 +67,9 @@ void write_picking_header(const Settings& s, Clock& clock, ReportFiles& files, s
 
 void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
     PickingTable& table = g.files.picking;
-    // The order's lines, keys first: the lines that the keys name are brought
-    // towards the cache for all entries before the first is merged.
+    // The order's lines, keys first: the index slots of all keys, and then
+    // the lines they name, are brought towards the cache before the first
+    // is looked up.
     std::array<std::array<char, PickingTable::kLineBytes>, kMaxItems> lines;
     std::array<uint32_t, kMaxItems> hashes;
     const int n = o.used;
@@ -95,22 +96,26 @@ void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
     // half-merged order. Comment lines are never written; looking them up
     // changes nothing.
     std::array<int64_t, kMaxItems> found;
+    std::array<size_t, kMaxItems> slots;
     for (int k = 0; k < n; ++k) {
         bool comment = o.marks[k] & kPickingComment;
-        found[k] = comment ? -3 : table.find(g, hashes[k], key_code(lines[k].data()), key_price(lines[k].data()));
+        found[k] = comment ? -3
+                           : table.find(g, hashes[k], key_code(lines[k].data()), key_price(lines[k].data()), &slots[k]);
+        if (found[k] >= 0) table.prefetch_line(static_cast<uint64_t>(found[k]));
     }
     bool added = false;
     for (int k = 0; k < n; ++k) {
         if (found[k] <= -2) continue;  // a comment, or the file could not be read and the user gave up
         char* line = lines[k].data();
         // A key new before the order may have been added by an earlier entry.
-        int64_t i = found[k] >= 0 || !added ? found[k] : table.find(g, hashes[k], key_code(line), key_price(line));
+        int64_t i = found[k] >= 0 || !added ? found[k]
+                                            : table.find(g, hashes[k], key_code(line), key_price(line), &slots[k]);
         if (i == -2) continue;
         PickingTable::Figures sum{o.quantity[k], to_money(o.extension[k])};
         if (i >= 0) {
             // The running figures are the line's true sums, also where its
             // text shows a figure too wide for its columns.
-            PickingTable::Figures old = table.figures(static_cast<uint64_t>(i));
+            PickingTable::Figures old = table.figures(slots[k]);
             sum.quantity = o.quantity[k];
             quantity_sum(sum.quantity, old.quantity);
             sum.amount = old.amount;
@@ -122,7 +127,7 @@ void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
         std::memcpy(line + 54, "  ", 2);
         put_money_field(line + 56, sum.amount, 10, 10);
         std::memcpy(line + 66, "\r\n", 2);
-        table.put(i, line, sum, hashes[k]);
+        table.put(i, slots[k], line, sum, hashes[k]);
         added = added || i < 0;
     }
 }

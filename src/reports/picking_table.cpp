@@ -20,7 +20,6 @@ uint64_t load_bytes(const char* p, size_t n) {
 }
 
 constexpr size_t kCodeCol = 0, kPriceCol = 46;  // 0-based columns of the key parts
-constexpr size_t kOrderItems = 100;             // most lines one order can add
 constexpr size_t kMostRanges = 256;             // in one positioned write
 
 }  // namespace
@@ -45,7 +44,7 @@ void PickingTable::start(std::string_view path, std::string_view header) {
     active_ = true;
     path_ = Text(path);
     header_ = Text(header);
-    slots_.assign(1024, 0);
+    slots_.assign(1024, Slot{});
 }
 
 void PickingTable::close_with(std::string_view block) { block_ = Text(block); }
@@ -57,18 +56,17 @@ void PickingTable::stop() {
     Text().swap(header_);
     Text().swap(block_);
     std::vector<std::unique_ptr<Page>>().swap(pages_);
-    std::vector<Figures>().swap(figures_);
-    std::vector<uint64_t>().swap(slots_);
+    std::vector<Slot>().swap(slots_);
     undo_.clear();
     std::vector<Undo>().swap(changed_);
     std::vector<uint64_t>().swap(changed_bits_);
 }
 
-void PickingTable::insert_slot(uint32_t hash, uint64_t i) {
+void PickingTable::insert_slot(const Slot& e) {
     size_t mask = slots_.size() - 1;
-    size_t s = hash & mask;
-    while (slots_[s]) s = (s + 1) & mask;
-    slots_[s] = static_cast<uint64_t>(hash) << 32 | (i + 1);
+    size_t s = e.hash & mask;
+    while (slots_[s].line) s = (s + 1) & mask;
+    slots_[s] = e;
 }
 
 void PickingTable::grow() {
@@ -77,10 +75,10 @@ void PickingTable::grow() {
     size_t want = slots_.size();
     while ((lines_ + kOrderItems) * 4 > want * 3) want *= 2;
     if (want == slots_.size()) return;
-    std::vector<uint64_t> old(want, 0);
+    std::vector<Slot> old(want, Slot{});
     old.swap(slots_);
-    for (uint64_t v : old)
-        if (v) insert_slot(static_cast<uint32_t>(v >> 32), (v & 0xFFFFFFFFu) - 1);
+    for (const Slot& e : old)
+        if (e.line) insert_slot(e);
 }
 
 bool PickingTable::load(const RunGuard& g, uint64_t p, Page* pg) {
@@ -111,49 +109,28 @@ PickingTable::Page* PickingTable::page(const RunGuard& g, uint64_t p) {
     return pages_[p].get();
 }
 
-int64_t PickingTable::find(const RunGuard& g, uint32_t h, std::string_view code, std::string_view price) {
-    size_t mask = slots_.size() - 1;
-    for (size_t s = h & mask; slots_[s]; s = (s + 1) & mask) {
-        if (static_cast<uint32_t>(slots_[s] >> 32) != h) continue;
-        uint64_t i = (slots_[s] & 0xFFFFFFFFu) - 1, p = i / kPageLines;
-        Page* pg = p < pages_.size() ? pages_[p].get() : nullptr;
-        if (pg) pg->last_use = tick_;  // in memory, as page() finds it
-        else if (!(pg = page(g, p))) return -2;
-        const char* l = pg->bytes.data() + (i % kPageLines) * kLineBytes;
-        if (std::memcmp(l + kCodeCol, code.data(), 12) == 0 &&
-            std::memcmp(l + kPriceCol, price.data(), 8) == 0)
-            return static_cast<int64_t>(i);
-    }
-    return -1;
+int64_t PickingTable::found_out_of_memory(const RunGuard& g, uint64_t i) {
+    return page(g, i / kPageLines) ? static_cast<int64_t>(i) : -2;
 }
 
 void PickingTable::prefetch_slot(uint32_t hash) const {
     __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
-void PickingTable::prefetch_line(uint32_t hash) const {
-    uint64_t v = slots_[hash & (slots_.size() - 1)];
-    if (!v) return;
-    uint64_t i = (v & 0xFFFFFFFFu) - 1;
-    const Page* pg = i / kPageLines < pages_.size() ? pages_[i / kPageLines].get() : nullptr;
-    if (!pg) return;
-    __builtin_prefetch(pg->bytes.data() + (i % kPageLines) * kLineBytes);
-    if (i < figures_.size()) __builtin_prefetch(&figures_[i]);
-}
-
-void PickingTable::put(int64_t i, const char* bytes, Figures figures, uint32_t hash) {
+void PickingTable::put(int64_t i, size_t slot, const char* bytes, Figures figures, uint32_t hash) {
     if (i >= 0) {
         uint64_t line = static_cast<uint64_t>(i);
         Page* pg = pages_[line / kPageLines].get();
         char* l = pg->bytes.data() + (line % kPageLines) * kLineBytes;
-        Figures& f = figures_[line];
+        Slot& e = slots_[slot];
         if (line < disk_lines_ && !(changed_bits_[line / 64] >> (line % 64) & 1)) {
             changed_bits_[line / 64] |= uint64_t{1} << (line % 64);
-            changed_.emplace_back(line, l, f);  // as on disk
+            changed_.emplace_back(line, l, Figures{});  // as on disk
         }
-        undo_.emplace_back(line, l, f);
+        undo_.emplace_back(line, l, Figures{e.quantity, e.amount});
         std::memcpy(l, bytes, kLineBytes);
-        f = figures;
+        e.quantity = figures.quantity;
+        e.amount = figures.amount;
         mark_dirty(pg);
         return;
     }
@@ -166,11 +143,16 @@ void PickingTable::put(int64_t i, const char* bytes, Figures figures, uint32_t h
     }
     Page* pg = pages_[p].get();
     std::memcpy(pg->bytes.data() + (n % kPageLines) * kLineBytes, bytes, kLineBytes);
-    if (figures_.size() <= n) figures_.resize(n + 1);
-    figures_[n] = figures;
     mark_dirty(pg);
     pg->last_use = tick_;
-    insert_slot(hash, n);
+    Slot e;
+    e.hash = hash;
+    e.line = static_cast<uint32_t>(n + 1);
+    std::memcpy(e.key.data(), bytes + kCodeCol, 12);
+    std::memcpy(e.key.data() + 12, bytes + kPriceCol, 8);
+    e.quantity = figures.quantity;
+    e.amount = figures.amount;
+    insert_slot(e);
 }
 
 void PickingTable::rollback() {
@@ -178,19 +160,17 @@ void PickingTable::rollback() {
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
         Page& pg = *pages_[it->line / kPageLines];
         std::memcpy(pg.bytes.data() + (it->line % kPageLines) * kLineBytes, it->bytes.data(), kLineBytes);
-        figures_[it->line] = it->figures;
+        Slot& e = slots_[slot_of(line_hash(it->bytes.data()), it->line)];
+        e.quantity = it->figures.quantity;
+        e.amount = it->figures.amount;
     }
     undo_.clear();
     // The order's new lines are the latest keys: clearing their slots, newest
     // first, gives back the index as it was.
-    size_t mask = slots_.size() - 1;
     while (lines_ > order_lines_) {
         uint64_t i = --lines_;
-        size_t s = line_hash(line(i)) & mask;
-        while ((slots_[s] & 0xFFFFFFFFu) != i + 1) s = (s + 1) & mask;
-        slots_[s] = 0;
+        slots_[slot_of(line_hash(line(i)), i)] = Slot{};
     }
-    figures_.resize(lines_);
 }
 
 void PickingTable::mark_dirty(Page* pg) {
@@ -204,7 +184,7 @@ void PickingTable::commit() {
     undo_.clear();
     order_lines_ = lines_;
     ++tick_;
-    grow();
+    if ((lines_ + kOrderItems) * 4 > slots_.size() * 3) grow();
 }
 
 void PickingTable::evict(size_t keep_bytes) {
@@ -293,7 +273,7 @@ void PickingTable::take_changes(Changes* c) {
         for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
             if (it->line >= order_lines_) continue;
             char* l = pages_[it->line / kPageLines]->bytes.data() + (it->line % kPageLines) * kLineBytes;
-            now.emplace_back(it->line, l, figures_[it->line]);
+            now.emplace_back(it->line, l, Figures{});
             std::memcpy(l, it->bytes.data(), kLineBytes);
         }
         lines_ = order_lines_;
@@ -308,6 +288,7 @@ void PickingTable::take_changes(Changes* c) {
     c->sizes_.clear();
     Recorder rec(c);
     (void)write_changes(rec);  // a recording never fails
+    record_changed_lines(c);
     c->undo_.clear();
     c->undo_.swap(changed_);
     for (const Undo& u : c->undo_) changed_bits_[u.line / 64] = 0;
@@ -333,7 +314,7 @@ void PickingTable::take_changes(Changes* c) {
         char* l = pg->bytes.data() + (it->line % kPageLines) * kLineBytes;
         if (!(changed_bits_[it->line / 64] >> (it->line % 64) & 1)) {
             changed_bits_[it->line / 64] |= uint64_t{1} << (it->line % 64);
-            changed_.emplace_back(it->line, l, figures_[it->line]);
+            changed_.emplace_back(it->line, l, Figures{});
         }
         std::memcpy(l, it->bytes.data(), kLineBytes);
         mark_dirty(pg);
@@ -381,6 +362,10 @@ int PickingTable::Changes::write(File& f) const {
     if (e) return e;  // nothing is known of the file yet: it stays as it is
     if (len > old_length_)  // the remains of a write-out that could not be put back
         e = f.truncate(old_length_);
+    // The lines between changed ones are read back once the lines added are
+    // written: in a file cut behind the run's back they would not be there.
+    for (const Run& r : runs_)
+        if (!e && r.changed < r.end - r.first && kFirstLine + r.end * kLineBytes > len) e = kInputPastEnd;
     File::Range ranges[kMostRanges];
     const char* from = bytes_.data();
     const size_t* size = sizes_.data();
@@ -391,19 +376,43 @@ int PickingTable::Changes::write(File& f) const {
         }
         e = f.write_ranges_at(writes_[w].at, ranges, writes_[w].ranges);
     }
-    if (e) put_back(f);
+    const uint64_t* lines = lines_.data();
+    const char* bytes = line_bytes_.data();
+    for (size_t r = 0; !e && r < runs_.size(); ++r) {
+        e = write_run(f, runs_[r], lines, bytes);
+        lines += runs_[r].changed;
+        bytes += runs_[r].changed * kLineBytes;
+    }
+    if (e) put_back(f, std::min(len, old_length_));
     return e;
 }
 
-void PickingTable::Changes::put_back(File& f) const {
+int PickingTable::Changes::write_run(File& f, const Run& r, const uint64_t* lines, const char* bytes) const {
+    const uint64_t at = kFirstLine + r.first * kLineBytes;
+    const size_t n = static_cast<size_t>(r.end - r.first) * kLineBytes;
+    if (r.changed == r.end - r.first) {  // every line of it changed
+        const File::Range whole{bytes, n};
+        return f.write_ranges_at(at, &whole, 1);
+    }
+    if (run_bytes_.size() < n) run_bytes_.resize(n);
+    size_t got = 0;
+    if (int e = f.read_at(at, run_bytes_.data(), n, &got)) return e;
+    if (got < n) return kInputPastEnd;  // the file was cut behind the run's back
+    for (size_t k = 0; k < r.changed; ++k)
+        std::memcpy(run_bytes_.data() + (lines[k] - r.first) * kLineBytes, bytes + k * kLineBytes, kLineBytes);
+    const File::Range whole{run_bytes_.data(), n};
+    return f.write_ranges_at(at, &whole, 1);
+}
+
+void PickingTable::Changes::put_back(File& f, uint64_t length) const {
     for (const Undo& u : undo_)
         if (f.seek(kFirstLine + u.line * kLineBytes) == kOk) f.write(u.bytes.data(), kLineBytes);
-    f.truncate(old_length_);
+    f.truncate(length);  // a file cut behind the run's back stays as short as it was
 }
 
 void PickingTable::shed() {
     evict(0);  // the changed pages stay until they are on disk
-    std::vector<uint64_t>().swap(slots_);
+    std::vector<Slot>().swap(slots_);
     std::vector<Undo>().swap(undo_);
 }
 
@@ -422,49 +431,38 @@ int PickingTable::write_changes(File& f) {
     }
     if (!block_.empty())
         if (int e = out.add(kFirstLine + lines_ * kLineBytes, block_.data(), block_.size())) return e;
-    if (int e = out.flush()) return e;
-    return write_changed_lines(f);
+    return out.flush();
 }
 
-int PickingTable::write_changed_lines(File& f) {
+void PickingTable::record_changed_lines(Changes* c) const {
     // Runs of changed lines in file order, as their bits give them; near ones
-    // are joined, the lines between written as they are on disk, as long as
-    // their pages are in memory. A write costs as much as some thousand bytes.
+    // are joined, the lines between read back from the file as they are on
+    // disk. A write costs as much as some thousand bytes.
     constexpr uint64_t kJoin = 64;
-    GatheredWrite out(f);
-    bool open = false;
-    uint64_t first = 0, last = 0;
-    auto flush_run = [&]() -> int {
-        if (!open) return kOk;
-        open = false;
-        for (uint64_t i = first; i <= last;) {
-            uint64_t p = i / kPageLines, end = std::min<uint64_t>(last + 1, (p + 1) * kPageLines);
-            const char* from = pages_[p]->bytes.data() + (i % kPageLines) * kLineBytes;
-            if (int e = out.add(kFirstLine + i * kLineBytes, from, (end - i) * kLineBytes)) return e;
-            i = end;
-        }
-        return kOk;
-    };
-    auto resident_between = [&](uint64_t a, uint64_t b) {
-        for (uint64_t p = a / kPageLines + 1; p <= b / kPageLines; ++p)
-            if (p >= pages_.size() || !pages_[p]) return false;
-        return true;
-    };
-    if (changed_.empty()) return kOk;
+    constexpr uint64_t kMostLines = 16384;  // of one run: a write of about a MiB
+    c->lines_.clear();
+    c->line_bytes_.clear();
+    c->runs_.clear();
+    if (changed_.empty()) return;
+    c->lines_.resize(changed_.size());
+    c->line_bytes_.reserve(changed_.size() * kLineBytes);
+    uint64_t* to = c->lines_.data();
+    Changes::Run run{0, 0, 0};
     for (size_t w = 0; w < changed_bits_.size(); ++w) {
         for (uint64_t bits = changed_bits_[w]; bits; bits &= bits - 1) {
-            uint64_t line = w * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
-            if (open && (line - last > kJoin || !resident_between(last, line)))
-                if (int e = flush_run()) return e;
-            if (!open) {
-                open = true;
-                first = line;
+            uint64_t i = w * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
+            if (run.changed > 0 && (i - (run.end - 1) > kJoin || i - run.first >= kMostLines)) {
+                c->runs_.push_back(run);
+                run.changed = 0;
             }
-            last = line;
+            if (run.changed == 0) run.first = i;
+            run.end = i + 1;
+            ++run.changed;
+            *to++ = i;
+            c->line_bytes_.append(line(i), kLineBytes);
         }
     }
-    if (int e = flush_run()) return e;
-    return out.flush();
+    if (run.changed > 0) c->runs_.push_back(run);
 }
 
 }  // namespace qvx
