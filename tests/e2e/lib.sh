@@ -10,6 +10,9 @@
 #   qvx_wait_for "text" [secs]    # waits until the pane shows the text
 #   qvx_wait_row N "text" [secs]; qvx_expect_cells N col "text"
 #   qvx_keys F4 Enter "abc"       # tmux key names or literal text
+#   qvx_until secs command...     # until the command succeeds, by the clock
+#   qvx_answer N "row as read" key [secs]  # the key, then a wait for row N to change
+#   qvx_run_reports last_file [secs]       # START, waits for the file's end and the menu
 #   qvx_screen / qvx_screen_attrs / qvx_row N
 #   qvx_stop [signal]; qvx_wait_exit [secs]   # exit status in $QVX_STATUS
 #   pass / fail "why"
@@ -74,11 +77,7 @@ RUN
         sleep 0.05
     done
     _tmux set-option -g status off >/dev/null
-    local i
-    for i in $(seq 100); do
-        [ -s "$E2E_DIR/pid" ] && break
-        sleep 0.05
-    done
+    qvx_until 5 test -s "$E2E_DIR/pid"
     QVX_PID="$(cat "$E2E_DIR/pid" 2>/dev/null || true)"
     [ -n "$QVX_PID" ] || fail "the program did not start"
 }
@@ -97,24 +96,38 @@ qvx_cells() {
 }
 qvx_pane() { _tmux display-message -p -t qvx "$1"; }
 
-# Waits until the pane shows the text (fixed string); fails after secs (5).
-qvx_wait_for() {
-    local text="$1" secs="${2:-5}" i
-    for i in $(seq $((secs * 20))); do
-        qvx_screen | grep -qF -- "$text" && return 0
+# Milliseconds by the clock.
+_qvx_ms() { echo $((${EPOCHREALTIME/[.,]/} / 1000)); }
+
+# Runs the command every 0.05 s until it succeeds or secs have passed by the
+# clock, however long each look takes on a loaded machine, and looks once
+# more at the end; the status is the last look's.
+qvx_until() {
+    local end=$(($(_qvx_ms) + $1 * 1000))
+    shift
+    while [ "$(_qvx_ms)" -lt "$end" ]; do
+        "$@" && return 0
         sleep 0.05
     done
+    "$@"
+}
+_qvx_shows() { qvx_screen | grep -qF -- "$1"; }
+_qvx_row_shows() { qvx_row "$1" | grep -qF -- "$2"; }
+_qvx_row_is_not() { [ "$(qvx_row "$1")" != "$2" ]; }
+_qvx_cells_are() { [ "$(qvx_cells "$1" "$2" "${#3}")" = "$3" ]; }
+
+# Waits until the pane shows the text (fixed string); fails after secs (5).
+qvx_wait_for() {
+    local text="$1" secs="${2:-5}"
+    qvx_until "$secs" _qvx_shows "$text" && return 0
     qvx_screen >&2
     fail "the screen never showed: $text"
 }
 
 # Waits until row n shows the text (fixed string); fails after secs (5).
 qvx_wait_row() {
-    local row="$1" text="$2" secs="${3:-5}" i
-    for i in $(seq $((secs * 20))); do
-        qvx_row "$row" | grep -qF -- "$text" && return 0
-        sleep 0.05
-    done
+    local row="$1" text="$2" secs="${3:-5}"
+    qvx_until "$secs" _qvx_row_shows "$row" "$text" && return 0
     qvx_screen >&2
     fail "row $row never showed: $text"
 }
@@ -125,12 +138,7 @@ qvx_wait_menu() { qvx_wait_row 24 "F1=DATES  F2=SELLER"; }
 # Waits (up to secs, 10) until the file holds the text, as a report does when
 # its seller is done; the caller checks what the file then holds.
 qvx_wait_file_has() {
-    local file="$1" text="$2" secs="${3:-10}" i
-    for i in $(seq $((secs * 20))); do
-        grep -qF -- "$text" "$file" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    return 1
+    qvx_until "${3:-10}" grep -sqF -- "$2" "$1"
 }
 
 # F1 at the menu: types the starting and ending dates (MMDDYYYY each) and
@@ -146,6 +154,14 @@ qvx_set_dates() {
     qvx_wait_menu
 }
 
+# Waits until row n shows the text from column col on; fails after secs (5).
+qvx_wait_cells() {
+    local secs="${4:-5}"
+    qvx_until "$secs" _qvx_cells_are "$1" "$2" "$3" && return 0
+    qvx_screen >&2
+    fail "row $1 col $2 never showed '$3'"
+}
+
 # Checks that row n shows the text from column col on.
 qvx_expect_cells() {
     local got
@@ -155,12 +171,31 @@ qvx_expect_cells() {
 
 # Waits until row n differs from the given text; fails after secs (5).
 qvx_wait_row_change() {
-    local row="$1" old="$2" secs="${3:-5}" i
-    for i in $(seq $((secs * 20))); do
-        [ "$(qvx_row "$row")" != "$old" ] && return 0
-        sleep 0.05
-    done
+    local row="$1" old="$2" secs="${3:-5}"
+    qvx_until "$secs" _qvx_row_is_not "$row" "$old" && return 0
+    qvx_screen >&2
     fail "row $row never changed from: $old"
+}
+
+# Sends the key that answers what row n shows (the second argument, the row
+# as read), then waits until row n has changed from that; fails after secs
+# (60). The next look at the row then never meets the screen the key has
+# answered, so a program slowed down by a loaded machine never gets it twice.
+qvx_answer() {
+    local row="$1" shown="$2" key="$3" secs="${4:-60}"
+    qvx_keys "$key"
+    qvx_wait_row_change "$row" "$shown" "$secs"
+}
+
+# START at the menu, then waits until the file the run writes last holds its
+# end mark (within secs, 60) and the menu is back: the run has ended, and
+# the files can be checked. The file must not hold the mark before.
+qvx_run_reports() {
+    local last="$1" secs="${2:-60}"
+    grep -qF -- "<< END >>" "$last" 2>/dev/null && fail "$last already holds an end before START"
+    qvx_keys F5
+    qvx_wait_file_has "$last" "<< END >>" "$secs" || { qvx_screen >&2; fail "the run never closed $last"; }
+    qvx_wait_menu
 }
 
 # Checks the pane against an expected text file and attribute file.
@@ -174,15 +209,8 @@ qvx_stop() { kill "-${1:-TERM}" "$QVX_PID"; }
 
 # Waits for the program to end; its exit status goes to QVX_STATUS.
 qvx_wait_exit() {
-    local secs="${1:-5}" i
-    for i in $(seq $((secs * 20))); do
-        if [ -s "$E2E_DIR/status" ]; then
-            QVX_STATUS="$(cat "$E2E_DIR/status")"
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "the program did not end"
+    qvx_until "${1:-5}" test -s "$E2E_DIR/status" || fail "the program did not end"
+    QVX_STATUS="$(cat "$E2E_DIR/status")"
 }
 
 # CPU ticks (user + system) the program has used so far.

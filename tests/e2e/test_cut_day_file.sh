@@ -28,11 +28,14 @@ qvx_set_dates 01031994 01031994
 qvx_keys F5
 qvx_wait_row 24 "Waiting for Access..."
 sleep 0.5  # retried meanwhile: still waiting
-[ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ] || fail "the failure did not stay on row 24"
-qvx_keys Tab
-qvx_wait_row 24 "Function Canceled. Data Not Saved."
-qvx_keys x
-qvx_wait_row 24 "F1=DATES  F2=SELLER"
+row=$(qvx_row 24)
+[ "${row:68:11}" = "[TAB]=Exit." ] || fail "the failure did not stay on row 24"
+# Each key answers the row it was read with; the alert's own text, since a
+# failure met after a cancel begins the same way and waits for TAB instead.
+qvx_answer 24 "$row" Tab
+qvx_wait_row 24 "Function Canceled. Data Not Saved. Press <any key>"
+qvx_answer 24 "$(qvx_row 24)" x
+qvx_wait_menu
 for f in ACME.ORD ACME.PIK ACME.CMR; do
     cmp -s "$OUT/$f" "$REF/$f" || fail "$f differs from the headless run's"
 done

@@ -39,9 +39,7 @@ for round in 1 2; do
     qvx_keys Tab
     qvx_wait_menu
     rm -rf "$DEMO/ACME.DIR"
-    qvx_keys F5
-    qvx_wait_file_has "$DEMO/ACME.DIR/ACME.PIK" "<< END >>"
-    qvx_wait_menu
+    qvx_run_reports "$DEMO/ACME.DIR/ACME.PIK"
     [ -s "$DEMO/ACME.DIR/ACME.ORD" ] || fail "round $round: the default dates found no orders"
     qvx_keys F8
     qvx_wait_row 24 "Run DOS SHELL or Exit Reports Module to DOS? (Dos/eXit)"

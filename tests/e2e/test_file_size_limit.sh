@@ -30,15 +30,11 @@ consistent() {
     read -r labels invoices customers <<<"$n"
 }
 
-# Each key answers what row 24 shows (the second argument, as read), and the
-# next look waits until row 24 has changed from that: a program slowed down
-# by a loaded machine never gets a key twice. While a failure is reported
-# the program retries the write every tenth of a second, so the files are
-# checked where it stands still: at the cancel's alert, which waits for a key.
-press() {
-    qvx_keys "$1"
-    qvx_wait_row_change 24 "$2" 60
-}
+# Each key answers what row 24 shows, as read, and the next look waits until
+# the row has changed from that (qvx_answer). While a failure is reported the
+# program retries the write every tenth of a second, so the files are checked
+# where it stands still: at the cancel's alert, which waits for a key.
+press() { qvx_answer 24 "$2" "$1"; }
 
 qvx_wait_row 24 "F1=DATES  F2=SELLER"
 qvx_set_dates 01011994 01101994
@@ -51,7 +47,7 @@ qvx_keys F5
 qvx_wait_row 24 "Waiting for Access..." 120
 [ "$(qvx_cells 24 68 11)" = "[TAB]=Exit." ] || fail "the tab-exit text is not at column 68"
 press Tab "$(qvx_row 24)"
-qvx_wait_row 24 "Function Canceled. Data Not Saved."
+qvx_wait_row 24 "Function Canceled. Data Not Saved. Press <any key>"
 consistent "when the limit is given up"
 [ "$invoices" -gt 0 ] || fail "nothing was written before the limit"
 first=$invoices
@@ -72,7 +68,7 @@ until qvx_row 24 | grep -qF "F1=DATES  F2=SELLER"; do
             *) fail "row 24 does not say what the run waits for: $row" ;;
         esac
         press Tab "$row"
-    elif [[ "$row" == *"Function Canceled."* ]]; then
+    elif [[ "$row" == *"Press <any key>"* ]]; then
         consistent "while a failure waits after a cancel"
         press x "$row"
     else

@@ -18,11 +18,13 @@ qvx_wait_for "to select file"
 qvx_keys Enter
 qvx_wait_for "Designate the Directory"
 qvx_literal "ab"
-qvx_wait_for "ab"
+qvx_wait_row 6 "SEND FILES TO:▌ab"
+# The c is read after Alt+x: once it shows, Alt+x has been read too.
 qvx_keys M-x
-sleep 0.3
+qvx_literal "c"
+qvx_wait_row 6 "SEND FILES TO:▌abc"
 qvx_keys Enter
-qvx_wait_row 6 "SEND FILES TO: AB.DIR "
+qvx_wait_row 6 "SEND FILES TO: ABC.DIR "
 qvx_stop TERM
 qvx_wait_exit
 pass

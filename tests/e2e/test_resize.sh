@@ -17,12 +17,20 @@ qvx_screen | grep -qF "SELLER DATA" && fail "the screen is still drawn in a smal
 # One column and one row short: the dates, leaving and START must not act.
 tmux -L "$E2E_SOCK" resize-window -t qvx -x 79 -y 24
 qvx_wait_for "Please make this window at least 80 x 25 (it is 79 x 24)."
-qvx_keys F1
-qvx_literal "0101"
-qvx_keys Enter Tab F5 F8
-qvx_literal "x"
-sleep 0.5
-[ "$(qvx_pane '#{window_bell_flag}')" = 1 ] || fail "the refused keys rang no bell"
+# Each key is sent with the bell flag cleared (a look at another window
+# clears it) and must set it again: then the program has read the key too.
+tmux -L "$E2E_SOCK" new-window -d -t qvx:9 "sleep 600"
+bell_rung() { [ "$(qvx_pane '#{window_bell_flag}')" = 1 ]; }
+refused() {
+    tmux -L "$E2E_SOCK" select-window -t qvx:9 \; select-window -t qvx:0
+    bell_rung && fail "the bell flag could not be cleared"
+    qvx_keys "$@"
+    qvx_until 5 bell_rung || fail "$* rang no bell"
+}
+for key in F1 0 1 0 1 Enter Tab F5 F8 x; do
+    refused "$key"
+done
+tmux -L "$E2E_SOCK" kill-window -t qvx:9
 kill -0 "$QVX_PID" 2>/dev/null || fail "a key typed in the small window ended the program"
 [ -e "$E2E_DATA/RPRTSLOG.TMP" ] || fail "a key typed in the small window removed the session file"
 [ -d "$E2E_DATA/OUTPUT.DIR" ] && fail "a key typed in the small window started a run"

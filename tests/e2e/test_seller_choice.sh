@@ -23,14 +23,6 @@ shell_and_exit() {
     qvx_wait_menu
 }
 
-# START, then back at the menu once the last seller's analysis is closed.
-start_run() {
-    local last="$1" i
-    qvx_keys F5
-    qvx_wait_file_has "$last" "<< END >>"
-    qvx_wait_menu
-}
-
 # The seller's invoices name only that seller.
 only_seller() {  # file, seller name
     [ -s "$1" ] || fail "START left no $1"
@@ -66,7 +58,7 @@ qvx_expect_cells 6 17 "CEDAR.DIR   "
 shell_and_exit 'shrc read> '
 qvx_expect_cells 5 17 "CEDAR.SLR      SELLER: Cedar Hill Crafts"
 qvx_expect_cells 6 17 "CEDAR.DIR   "
-start_run "$E2E_DATA/CEDAR.DIR/CEDAR.CMR"
+qvx_run_reports "$E2E_DATA/CEDAR.DIR/CEDAR.CMR"
 only_seller "$E2E_DATA/CEDAR.DIR/CEDAR.ORD" "Cedar Hill Crafts"
 ls -d "$E2E_DATA"/*.DIR | grep -qv "/CEDAR.DIR$" && fail "reports went elsewhere: $(ls -d "$E2E_DATA"/*.DIR)"
 qvx_stop TERM
@@ -101,7 +93,7 @@ qvx_expect_cells 6 17 "OUTPUT.DIR  "
 shell_and_exit "bashrc read> "
 qvx_expect_cells 5 17 "*.SLR       "
 qvx_expect_cells 6 17 "OUTPUT.DIR  "
-start_run "$E2E_DATA/OUTPUT.DIR/CEDAR.CMR"
+qvx_run_reports "$E2E_DATA/OUTPUT.DIR/CEDAR.CMR"
 only_seller "$E2E_DATA/OUTPUT.DIR/ACME.ORD" "Acme Garden Supply"
 only_seller "$E2E_DATA/OUTPUT.DIR/BAYSIDE.ORD" "Bayside Kitchenware"
 only_seller "$E2E_DATA/OUTPUT.DIR/CEDAR.ORD" "Cedar Hill Crafts"

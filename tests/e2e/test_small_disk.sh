@@ -58,10 +58,14 @@ qvx_wait_menu
 menu=$(qvx_row 24)
 qvx_keys F5
 qvx_wait_row_change 24 "$menu" 10
+# Each key answers the row 24 it was read with, and the next look waits for
+# the row to change, so no prompt gets a second TAB. Once the disk has room
+# the program's own retry ends the prompt, within a tenth of a second or so.
 prompts=0
-for i in $(seq 600); do
+deadline=$((SECONDS + 240))
+until qvx_row 24 | grep -qF "F1=DATES  F2=SELLER"; do
+    [ "$SECONDS" -lt "$deadline" ] || { qvx_screen >&2; fail "the run never came back to the menu"; }
     row=$(qvx_row 24)
-    case "$row" in *"F1=DATES  F2=SELLER"*) break ;; esac
     # The cells from the same capture as the row: the prompt may end between two.
     if [ "${row:68:11}" = "[TAB]=Exit." ]; then
         case "$row" in
@@ -69,18 +73,17 @@ for i in $(seq 600); do
             *) fail "row 24 does not say what the run waits for: $row" ;;
         esac
         prompts=$((prompts + 1))
-        if [ "$prompts" -le 3 ]; then
-            qvx_keys Tab
-        elif [ "$prompts" = 4 ]; then
+        if [ "$prompts" = 4 ]; then
             mount -o remount,size=512m "$OUT" || fail "no room could be made"
+            qvx_wait_row_change 24 "$row" 60
         else
-            qvx_keys Tab  # the day file the cancels closed
+            qvx_answer 24 "$row" Tab  # after the fourth, the day file the cancels closed
         fi
-        sleep 0.3
-    elif qvx_row 24 | grep -qF "Press <any key>"; then
-        qvx_keys x
+    elif [[ "$row" == *"Press <any key>"* ]]; then
+        qvx_answer 24 "$row" x
+    else
+        sleep 0.05
     fi
-    sleep 0.1
 done
 qvx_wait_row 24 "F1=DATES  F2=SELLER" 60
 n=$(python3 "$CHECK" each "$OUT" "$REF" "$E2E_DATA" ACME) || fail "after the disk had room: $n"

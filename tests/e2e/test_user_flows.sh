@@ -55,12 +55,7 @@ qvx_expect_cells 13 2 "   GENERATE ORDERS"
 qvx_expect_cells 15 2 "═► CUSTOMER ANALYSIS"
 
 # START: every seller's files in OUTPUT.DIR; the menu comes back at the end.
-qvx_keys F5
-for i in $(seq 200); do
-    [ -f "$OUT/CEDAR.CMR" ] && break
-    sleep 0.05
-done
-qvx_wait_menu
+qvx_run_reports "$OUT/CEDAR.CMR"
 for seller in ACME BAYSIDE CEDAR; do
     for ext in LBL PIK CMR; do
         [ -s "$OUT/$seller.$ext" ] || fail "START left no $seller.$ext"
@@ -85,12 +80,7 @@ pages=$(((lines + 14) / 15))
 qvx_expect_cells 5 2 "$(pik_line 1)"
 for p in $(seq 2 "$pages"); do
     qvx_literal "y"
-    want="$(pik_line $((15 * (p - 1) + 1)))"
-    for i in $(seq 100); do
-        [ "$(qvx_cells 5 2 "${#want}")" = "$want" ] && break
-        sleep 0.05
-    done
-    qvx_expect_cells 5 2 "$want"
+    qvx_wait_cells 5 2 "$(pik_line $((15 * (p - 1) + 1)))"
 done
 # The last page: its lines, then blank rows down to row 19.
 rest=$((lines - 15 * (pages - 1)))
