@@ -107,6 +107,8 @@ public:
     size_t held_bytes() const {
         return dirty_pages_ * kPageBytes + changed_.size() * sizeof(Undo) + header_.size() + block_.size();
     }
+    // The bytes of the lines: what a write-out rewrites at most.
+    uint64_t line_bytes() const { return lines_ * kLineBytes; }
     // More pages in memory than the budget: a write-out lets them go.
     bool over_budget() const { return resident_ > budget_; }
 private:

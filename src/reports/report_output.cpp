@@ -198,7 +198,7 @@ bool ReportFiles::write_out(const RunGuard& g, bool with_refused, Where where) {
         if (!pending(with_refused)) return true;
         beside_error = write_step(fs, with_refused);
         if (!beside_error) {
-            write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, kWriteOutBytes);
+            write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, most_write_out_bytes());
             last_write_ms_ = g.con.platform.clock.monotonic_ms();
             return true;
         }
@@ -224,7 +224,7 @@ bool ReportFiles::write_out(const RunGuard& g, bool with_refused, Where where) {
             }
         });
         // Counted as written, as the step will be on a healthy disk.
-        write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, kWriteOutBytes);
+        write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, most_write_out_bytes());
         last_write_ms_ = g.con.platform.clock.monotonic_ms();
         return settled;
     }
@@ -238,7 +238,7 @@ bool ReportFiles::write_out(const RunGuard& g, bool with_refused, Where where) {
         return e;
     });
     if (!ok) give_up_failed();
-    write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, kWriteOutBytes);
+    write_out_bytes_ = std::clamp(written_ + flight_bytes_, kFirstWriteOutBytes, most_write_out_bytes());
     last_write_ms_ = g.con.platform.clock.monotonic_ms();
     return ok && settled;
 }

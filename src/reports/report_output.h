@@ -7,6 +7,7 @@
 // gathered orders and is tried again, without a message, while the others
 // go on; when it comes back it catches up.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <string_view>
@@ -27,12 +28,14 @@ struct StatusPanel;
 
 class ReportFiles {
 public:
-    // Gathered bytes that call for a write-out: every write-out also rewrites
-    // the picking lines changed since the last, so they are not made small;
-    // nor large, so that the bytes gathered are still in the cache when the
-    // writer copies them (a one-seller year ran about a quarter faster on
-    // its median at 2 MiB than at 8).
+    // Gathered bytes that call for a write-out: not many, so that they are
+    // still in the cache when the writer copies them (a one-seller year ran
+    // about a quarter faster on its median at 2 MiB than at 8); but every
+    // write-out also rewrites the picking lines changed since the last, and
+    // with many items those spread through the whole file, so a write-out
+    // waits for at least as many bytes as the picking file has lines.
     static constexpr size_t kWriteOutBytes = 2 << 20;
+    static constexpr size_t kMostWriteOutBytes = 8 << 20;
     // The first write-outs of a run are smaller: the first holds one order,
     // and each later one is due when as much is gathered as the run has
     // written, so that a disk with little room left keeps about half of what
@@ -194,6 +197,11 @@ private:
     bool first_order_ = true;   // no order of the run committed yet
     int64_t last_write_ms_ = 0, last_retry_ms_ = 0;
     size_t write_out_bytes_ = kFirstWriteOutBytes;  // gathered bytes that call for the next write-out
+    // The most a write-out waits for: kWriteOutBytes, or the picking file's
+    // lines up to kMostWriteOutBytes, which bounds what is held in memory.
+    size_t most_write_out_bytes() const {
+        return static_cast<size_t>(std::clamp<uint64_t>(picking.line_bytes(), kWriteOutBytes, kMostWriteOutBytes));
+    }
     size_t written_ = 0;                            // by the run's write-outs
     Step step_;                  // the last step on this thread
     Step flight_;                // the last step on the writer's, or the one in flight
