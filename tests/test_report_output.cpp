@@ -154,6 +154,20 @@ std::vector<Text> files_of(const RunFixture& f) {
     return v;
 }
 
+// The orders written into clean and run through: its files, as a healthy
+// disk leaves them.
+std::vector<Text> healthy_run(RunFixture& clean) {
+    write_orders(clean);
+    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
+    return files_of(clean);
+}
+
+// An operation made to fail on a file.
+struct FileFault {
+    FsOp op;
+    const char* file;
+};
+
 // The keys of a user at a failing run: any key for an alert; at a failure,
 // according to what the disk does: wait for room, TAB once and then make
 // room, or TAB each time (and TAB for a failure that room does not mend).
@@ -307,9 +321,7 @@ TEST(ReportOutput, ADiskWithLittleRoomKeepsAtLeastHalfOfWhatFits) {
 
 TEST(ReportOutput, AWriteThatFailsAnywhereInAWriteOutAndClearsLosesNothing) {
     RunFixture clean;
-    write_orders(clean);
-    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
-    const std::vector<Text> healthy = files_of(clean);
+    const std::vector<Text> healthy = healthy_run(clean);
     // The picking file's steps write the lines added and then the lines
     // changed in place; either may fail, early or late in the run. Each
     // step also asks a file's length and moves to its end first.
@@ -374,13 +386,8 @@ bool fails_on_the_writer(const RunFixture& clean, const std::vector<Text>& healt
 // retried there, and what reaches the disk is the healthy run's.
 TEST(ReportOutput, AWriteOutThatFailsOnTheWritersThreadIsReportedAtTheNextAndLosesNothing) {
     RunFixture clean;
-    write_orders(clean);
-    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
-    const std::vector<Text> healthy = files_of(clean);
-    const struct {
-        FsOp op;
-        const char* file;
-    } cases[] = {{FsOp::Write, "ACME.PIK"},    {FsOp::Write, "OUTPUT.ORD"},    {FsOp::Write, "BAYSIDE.LBL"},
+    const std::vector<Text> healthy = healthy_run(clean);
+    const FileFault cases[] = {{FsOp::Write, "ACME.PIK"},    {FsOp::Write, "OUTPUT.ORD"},    {FsOp::Write, "BAYSIDE.LBL"},
                  {FsOp::ShortWrite, "ACME.ORD"}, {FsOp::OpenReadWrite, "BAYSIDE.PIK"}, {FsOp::Close, "ACME.CMR"},
                  {FsOp::Read, "ACME.PIK"}};  // the lines between changed ones, read back
     for (const auto& [op, file] : cases)
@@ -394,13 +401,8 @@ TEST(ReportOutput, AWriteOutThatFailsOnTheWritersThreadIsReportedAtTheNextAndLos
 // first seller's picking file and its blocks whole.
 TEST(ReportOutput, ASellersFinalWriteOutThatFailsOnTheWritersThreadIsToldInTheNextSeller) {
     RunFixture clean;
-    write_orders(clean);
-    run_start(clean.app.console, clean.app.settings, clean.app.picker, clean.app.run);
-    const std::vector<Text> healthy = files_of(clean);
-    const struct {
-        FsOp op;
-        const char* file;
-    } cases[] = {{FsOp::Write, "ACME.PIK"}, {FsOp::Write, "ACME.LBL"}, {FsOp::OpenReadWrite, "ACME.CMR"},
+    const std::vector<Text> healthy = healthy_run(clean);
+    const FileFault cases[] = {{FsOp::Write, "ACME.PIK"}, {FsOp::Write, "ACME.LBL"}, {FsOp::OpenReadWrite, "ACME.CMR"},
                  {FsOp::Close, "ACME.ORD"}};
     for (const auto& [op, file] : cases) {
         int told_in_next_seller = 0;
