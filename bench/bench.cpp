@@ -303,7 +303,9 @@ Measure measure_export(const std::string& exporter, const DataSet& d, const std:
                                        date_text(d.opt.to), "--seller", seller_base(d.opt, 0) + ".SLR", form,
                                        target},
                                       &rss, &status));
-        if (r == 0) m.output_bytes = fs::is_directory(target) ? report_bytes_in(target) : fs::file_size(target);
+        // An export that failed may have left nothing: its status is told below.
+        if (r == 0 && fs::exists(target))
+            m.output_bytes = fs::is_directory(target) ? report_bytes_in(target) : fs::file_size(target);
         m.maxrss_kb = std::max(m.maxrss_kb, rss);
         if (m.status == 0) m.status = status;
     }
