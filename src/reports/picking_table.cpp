@@ -15,7 +15,7 @@ uint64_t load_bytes(const char* p, size_t n) {
     return v;
 }
 
-constexpr size_t kCodeCol = 0, kPriceCol = 46;  // 0-based columns of the key parts
+constexpr size_t kCodeCol = 0;  // 0-based column of the key's code
 
 }  // namespace
 

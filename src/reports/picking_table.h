@@ -35,7 +35,6 @@ public:
 
     // The line whose key is code (12) + price (8), hash its key_hash: its
     // index, or -1 when there is none.
-    int64_t find(std::string_view code, std::string_view price) const { return find(key_hash(code, price), code, price); }
     int64_t find(uint32_t hash, std::string_view code, std::string_view price) const {
         const size_t mask = slots_.size() - 1;
         for (size_t s = hash & mask; slots_[s].line; s = (s + 1) & mask) {
