@@ -292,14 +292,13 @@ void PickingTable::record_changed_lines(Changes* c) const {
     // disk. A write costs as much as some thousand bytes.
     constexpr uint64_t kJoin = 64;
     constexpr uint64_t kMostLines = 16384;  // of one run: a write of about a MiB
+    constexpr size_t kAhead = 16;           // lines asked for before they are copied
     c->lines_.clear();
     c->line_bytes_.clear();
     c->runs_.clear();
     if (changed_.empty()) return;
     c->lines_.resize(changed_.size());
-    c->line_bytes_.resize(changed_.size() * kLineBytes);
     uint64_t* to = c->lines_.data();
-    char* bytes = c->line_bytes_.data();
     Changes::Run run{0, 0, 0};
     for (size_t w = 0; w < changed_bits_.size(); ++w) {
         for (uint64_t bits = changed_bits_[w]; bits; bits &= bits - 1) {
@@ -312,11 +311,19 @@ void PickingTable::record_changed_lines(Changes* c) const {
             run.end = i + 1;
             ++run.changed;
             *to++ = i;
-            std::memcpy(bytes, line(i), kLineBytes);
-            bytes += kLineBytes;
         }
     }
     if (run.changed > 0) c->runs_.push_back(run);
+    // The bytes, in the same order: with many items the lines are spread
+    // far beyond the cache, so each is asked for some lines ahead.
+    const size_t n = c->lines_.size();
+    c->line_bytes_.resize(n * kLineBytes);
+    char* bytes = c->line_bytes_.data();
+    for (size_t k = 0; k < std::min(n, kAhead); ++k) prefetch_line(c->lines_[k]);
+    for (size_t k = 0; k < n; ++k, bytes += kLineBytes) {
+        if (k + kAhead < n) prefetch_line(c->lines_[k + kAhead]);
+        std::memcpy(bytes, line(c->lines_[k]), kLineBytes);
+    }
 }
 
 }  // namespace qvx

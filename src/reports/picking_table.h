@@ -48,13 +48,14 @@ public:
     }
     static uint32_t key_hash(std::string_view code, std::string_view price);
     // Hints that bring a key's index slot towards the cache before the key
-    // is looked up, and then the line it names (when it is the key's first
-    // slot, as it mostly is) or a line found, before it is merged: the merge
-    // reads the line as it was. They change nothing.
+    // is looked up, and then the line it names (when it is among the key's
+    // first slots, as it mostly is) or a line found, before it is merged: the
+    // merge reads the line as it was. They change nothing.
     void prefetch_slot(uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
     void prefetch_line(uint32_t hash) const {
-        const Slot& e = slots_[hash & (slots_.size() - 1)];
-        if (e.line && e.hash == hash) prefetch_line(uint64_t{e.line - 1});
+        const size_t mask = slots_.size() - 1;
+        for (size_t s = hash & mask, n = 0; slots_[s].line && n < kPrefetchProbes; s = (s + 1) & mask, ++n)
+            if (slots_[s].hash == hash) return prefetch_line(uint64_t{slots_[s].line - 1});
     }
     void prefetch_line(uint64_t i) const {
         const char* l = reinterpret_cast<const char*>(&at(i));
@@ -90,6 +91,7 @@ public:
 
 private:
     static constexpr size_t kPriceCol = 46;  // 0-based column of the key's price
+    static constexpr size_t kPrefetchProbes = 4;  // slots a hint looks at: mostly within one cache line
     // A line of the file with its figures: one look-up and its merge read
     // nothing else.
     struct alignas(16) Line {
