@@ -51,10 +51,9 @@ Text scanned_picking_lines(const std::vector<TestOrder>& orders) {
     return file.substr(416);
 }
 
-Text run_picking(std::vector<TestOrder> orders, size_t budget, int days = 1) {
+Text run_picking(std::vector<TestOrder> orders, int days = 1) {
     RunFixture f;
     f.select({kPickingReport});
-    f.app.run.picking_budget = budget;
     f.app.settings.ending_date = "10-" + right_align("0" + std::to_string(2 + days), 2) + "-1994";
     size_t per_day = (orders.size() + days - 1) / days;
     for (int d = 0; d < days; ++d) {
@@ -74,7 +73,7 @@ TEST(Picking, SameCodeAndPriceMergeAndOtherPricesGetTheirOwnLine) {
     TestOrder a("4A30000001"), b("4A30000002");
     a.item("W100", "WIDGET", "2", "5.00", "10.00").item("G200", "GADGET", "1", "3.00", "3.00");
     b.item("W100", "WIDGET BLUE", "3", "5.00", "15.00").item("W100", "WIDGET", "1", "4.50", "4.50");
-    Text lines = run_picking({a, b}, PickingTable::kDefaultBudget);
+    Text lines = run_picking({a, b});
     EXPECT_EQ(lines,
               "W100          WIDGET BLUE                  5      5.00       25.00\r\n"
               "G200          GADGET                       1      3.00        3.00\r\n"
@@ -86,7 +85,7 @@ TEST(Picking, CommentsAndEntriesAfterTheFirstEmptyOneAddNothing) {
     a.entry("< NOTE").entry("[ NOTE").entry(" < NOTE").item("W100", "WIDGET", "1", "1.00", "1.00");
     a.entry("").item("LATE", "NEVER", "1", "1.00", "1.00");
     b.entry("").item("W100", "WIDGET", "1", "1.00", "1.00");
-    EXPECT_EQ(run_picking({a, b}, PickingTable::kDefaultBudget),
+    EXPECT_EQ(run_picking({a, b}),
               "W100          WIDGET                       1      1.00        1.00\r\n");
 }
 
@@ -94,19 +93,19 @@ TEST(Picking, ReturnsExceedingSalesKeepTheMinusSign) {
     TestOrder a("4A30000001"), b("4A30000002");
     a.item("W100", "WIDGET", "2", "5.00", "10.00");
     b.item("W100", "WIDGET", "-5", "5.00", "-25.00");
-    EXPECT_EQ(run_picking({a, b}, PickingTable::kDefaultBudget),
+    EXPECT_EQ(run_picking({a, b}),
               "W100          WIDGET                      -3      5.00      -15.00\r\n");
 }
 
-TEST(Picking, IndexedMergeIsTheScanOfTheFileAlsoWithPagesOutOfMemory) {
+TEST(Picking, IndexedMergeIsTheScanOfTheFileAcrossBlocksOfTheTable) {
     std::mt19937 g(42);
     const char* markers[] = {"< ", "[ ", " <", " [", "\xB3[", "\xC5<"};
     std::vector<TestOrder> orders;
-    for (int n = 0; n < 400; ++n) {
+    for (int n = 0; n < 500; ++n) {
         TestOrder o(n % 37 == 0 ? "* CANCEL *" : "4A3" + right_align("000000" + std::to_string(n), 7));
         int items = static_cast<int>(g() % 14);
         for (int i = 0; i < items; ++i) {
-            int k = static_cast<int>(g() % 700);
+            int k = static_cast<int>(g() % 2500);
             if (g() % 20 == 0) o.entry(Text(markers[g() % 6]) + "COMMENT");
             else if (g() % 40 == 0) o.entry("");
             else
@@ -117,9 +116,8 @@ TEST(Picking, IndexedMergeIsTheScanOfTheFileAlsoWithPagesOutOfMemory) {
         orders.push_back(o);
     }
     Text expected = scanned_picking_lines(orders);
-    ASSERT_GT(expected.size(), 5 * PickingTable::kPageBytes);  // more lines than the small budget holds
-    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget, 3), expected);
-    EXPECT_EQ(run_picking(orders, 2 * PickingTable::kPageBytes, 3), expected);
+    ASSERT_GT(expected.size(), PickingTable::kBlockLines * PickingTable::kLineBytes);  // lines in two blocks of the table
+    EXPECT_EQ(run_picking(orders, 3), expected);
 }
 
 TEST(Picking, AFigureTooWideForItsColumnsShowsOverflowMarksAndKeepsItsValue) {
@@ -132,17 +130,17 @@ TEST(Picking, AFigureTooWideForItsColumnsShowsOverflowMarksAndKeepsItsValue) {
         orders.push_back(TestOrder("4A30000001").item("BIG", "GRAND PIANO", qty, "99999.99", ext));
     };
     for (int n = 0; n < 12; ++n) order("1", "999999.90");
-    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget),
+    EXPECT_EQ(run_picking(orders),
               "BIG           GRAND PIANO                 12  99999.99  %%%%%%%%%%\r\n");
     for (int n = 0; n < 3; ++n) order("-1", "-999999.9");
-    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget),
+    EXPECT_EQ(run_picking(orders),
               "BIG           GRAND PIANO                  9  99999.99  8999999.10\r\n");
     orders.clear();
     for (int n = 0; n < 1002; ++n) order("999", "0.01");
-    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget),
+    EXPECT_EQ(run_picking(orders),
               "BIG           GRAND PIANO             %%%%%%  99999.99       10.02\r\n");
     for (int n = 0; n < 11; ++n) order("-99", "0.00");
-    EXPECT_EQ(run_picking(orders, PickingTable::kDefaultBudget),
+    EXPECT_EQ(run_picking(orders),
               "BIG           GRAND PIANO             999909  99999.99       10.02\r\n");
 }
 

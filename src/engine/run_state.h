@@ -9,6 +9,7 @@
 #include "reports/invoice.h"
 #include "reports/order_record.h"
 #include "reports/order_statistics.h"
+#include "reports/picking_report.h"
 #include "reports/report_output.h"
 #include "reports/status_panel.h"
 
@@ -36,8 +37,8 @@ struct RunState {
     ReportFiles files;
     // Buffers of the per-order report files (-1: not prepared).
     int labels_out = -1, orders_out = -1, combined_out = -1, customer_out = -1;
-    size_t picking_budget = PickingTable::kDefaultBudget;  // memory for picking pages
 
+    PickingKeys picking_keys;  // of the order being dispatched
     InvoicePage invoice_page;
     uint64_t header_serial = 0;  // counts the seller headers read from day files
     Text line;     // the line being read

@@ -74,7 +74,7 @@ void prepare_report_files(Run& r) {
     auto prepared = [&](Report report) { return run.files.create(output_path(s, s.report_name(report))); };
     run.labels_out = s.selected(kLabelsReport) ? prepared(kLabelsReport) : -1;
     run.orders_out = s.selected(kOrdersReport) ? prepared(kOrdersReport) : -1;
-    if (s.selected(kPickingReport)) write_picking_header(s, r.con.platform.clock, run.files, run.picking_budget);
+    if (s.selected(kPickingReport)) write_picking_header(s, r.con.platform.clock, run.files);
     run.customer_out = -1;
     if (s.selected(kCustomerReport)) run.customer_out = write_customer_header(s, r.con.platform.clock, run.files);
     // Every report file created anew, the headers written, beside the last

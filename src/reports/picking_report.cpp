@@ -54,7 +54,7 @@ Text report_header(const Settings& s, Clock& clock, std::string_view title,
     return header;
 }
 
-void write_picking_header(const Settings& s, Clock& clock, ReportFiles& files, size_t budget) {
+void write_picking_header(const Settings& s, Clock& clock, ReportFiles& files) {
     Text header = report_header(
         s, clock, "* " + blanks(10) + "PICKING REPORT" + blanks(10) + " *",
         "*  Seller: " + pad(s.current_seller_file, 26) + "*",
@@ -62,20 +62,14 @@ void write_picking_header(const Settings& s, Clock& clock, ReportFiles& files, s
             "EXTENDED",
         66);
     files.picking.start(output_path(s, s.report_name(kPickingReport)), header);
-    files.picking.set_budget(budget);
 }
 
-void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
-    PickingTable& table = g.files.picking;
-    // The order's lines, keys first: the index slots of all keys, and then
-    // the lines they name, are brought towards the cache before the first
-    // is looked up.
-    std::array<std::array<char, PickingTable::kLineBytes>, kMaxItems> lines;
-    std::array<uint32_t, kMaxItems> hashes;
+void prepare_picking_keys(const OrderRecord& o, const PickingTable& table, PickingKeys* keys) {
     const int n = o.used;
+    keys->count = n;
     for (int k = 0; k < n; ++k) {
         std::string_view entry = o.entry(k + 1);
-        char* line = lines[k].data();
+        char* line = keys->lines[k].data();
         if (entry.size() >= 51) {  // a whole entry: the fields at their columns
             std::memcpy(line, entry.data(), 12);
             std::memcpy(line + 12, "  ", 2);
@@ -87,35 +81,39 @@ void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
             put_padded(p, part(entry, entry_field::description), 22);
             put_padded(line + 46, part(entry, entry_field::price), 8);
         }
-        hashes[k] = PickingTable::key_hash(key_code(line), key_price(line));
-        table.prefetch_slot(hashes[k]);
+        keys->hashes[k] = PickingTable::key_hash(key_code(line), key_price(line));
+        table.prefetch_slot(keys->hashes[k]);
     }
-    for (int k = 0; k < n; ++k) table.prefetch_line(hashes[k]);
-    // Every line the order touches is found first: finding may read pages
-    // of the file back, and a failure there must meet the table without a
-    // half-merged order. Comment lines are never written; looking them up
-    // changes nothing.
+}
+
+void prefetch_picking_lines(const PickingKeys& keys, const PickingTable& table) {
+    for (int k = 0; k < keys.count; ++k) table.prefetch_line(keys.hashes[k]);
+}
+
+void accumulate_picking_lines(const OrderRecord& o, PickingKeys& keys, PickingTable& table) {
+    auto& lines = keys.lines;
+    const auto& hashes = keys.hashes;
+    const int n = keys.count;
+    // Every line the order touches is found first, and brought towards the
+    // cache, before the first is merged. Comment lines are never written;
+    // looking them up changes nothing.
     std::array<int64_t, kMaxItems> found;
-    std::array<size_t, kMaxItems> slots;
     for (int k = 0; k < n; ++k) {
         bool comment = o.marks[k] & kPickingComment;
-        found[k] = comment ? -3
-                           : table.find(g, hashes[k], key_code(lines[k].data()), key_price(lines[k].data()), &slots[k]);
+        found[k] = comment ? -2 : table.find(hashes[k], key_code(lines[k].data()), key_price(lines[k].data()));
         if (found[k] >= 0) table.prefetch_line(static_cast<uint64_t>(found[k]));
     }
     bool added = false;
     for (int k = 0; k < n; ++k) {
-        if (found[k] <= -2) continue;  // a comment, or the file could not be read and the user gave up
+        if (found[k] == -2) continue;  // a comment
         char* line = lines[k].data();
         // A key new before the order may have been added by an earlier entry.
-        int64_t i = found[k] >= 0 || !added ? found[k]
-                                            : table.find(g, hashes[k], key_code(line), key_price(line), &slots[k]);
-        if (i == -2) continue;
+        int64_t i = found[k] >= 0 || !added ? found[k] : table.find(hashes[k], key_code(line), key_price(line));
         PickingTable::Figures sum{o.quantity[k], to_money(o.extension[k])};
         if (i >= 0) {
             // The running figures are the line's true sums, also where its
             // text shows a figure too wide for its columns.
-            PickingTable::Figures old = table.figures(slots[k]);
+            PickingTable::Figures old = table.figures(static_cast<uint64_t>(i));
             sum.quantity = o.quantity[k];
             quantity_sum(sum.quantity, old.quantity);
             sum.amount = old.amount;
@@ -127,7 +125,7 @@ void accumulate_picking_lines(const OrderRecord& o, const RunGuard& g) {
         std::memcpy(line + 54, "  ", 2);
         put_money_field(line + 56, sum.amount, 10, 10);
         std::memcpy(line + 66, "\r\n", 2);
-        table.put(i, slots[k], line, sum, hashes[k]);
+        table.put(i, line, sum, hashes[k]);
         added = added || i < 0;
     }
 }

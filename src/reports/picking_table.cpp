@@ -1,13 +1,9 @@
-// Index, pages and in-place write-back of the picking file's lines.
+// Index, lines and in-place write-back of the picking file's table.
 #include "reports/picking_table.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
-
-#include "reports/report_numbers.h"
-#include "reports/report_output.h"
-#include "screen/console.h"
 
 namespace qvx {
 
@@ -19,8 +15,7 @@ uint64_t load_bytes(const char* p, size_t n) {
     return v;
 }
 
-constexpr size_t kCodeCol = 0, kPriceCol = 46;  // 0-based columns of the key parts
-constexpr size_t kMostRanges = 256;             // in one positioned write
+constexpr size_t kCodeCol = 0;  // 0-based column of the key's code
 
 }  // namespace
 
@@ -52,10 +47,11 @@ void PickingTable::close_with(std::string_view block) { block_ = Text(block); }
 void PickingTable::stop() {
     active_ = false;
     lines_ = disk_lines_ = order_lines_ = 0;
-    resident_ = dirty_pages_ = 0;
+    dirty_groups_ = 0;
     Text().swap(header_);
     Text().swap(block_);
-    std::vector<std::unique_ptr<Page>>().swap(pages_);
+    std::vector<std::unique_ptr<Block>>().swap(blocks_);
+    std::vector<uint8_t>().swap(groups_);
     std::vector<Slot>().swap(slots_);
     undo_.clear();
     std::vector<Undo>().swap(changed_);
@@ -81,89 +77,42 @@ void PickingTable::grow() {
         if (e.line) insert_slot(e);
 }
 
-bool PickingTable::load(const RunGuard& g, uint64_t p, Page* pg) {
-    uint64_t first = p * kPageLines;
-    size_t n = static_cast<size_t>(std::min<uint64_t>(kPageLines, disk_lines_ - first)) * kLineBytes;
-    pg->bytes.fill(' ');
-    FileSystem& fs = g.con.platform.fs;
-    std::unique_ptr<File> f;
-    if (!run_guarded(g, [&] { return fs.open(path_, OpenMode::Read, &f); })) return false;
-    bool ok = run_guarded(g, [&] {
-        size_t got = 0;
-        if (int e = f->seek(kFirstLine + first * kLineBytes)) return e;
-        return f->read(pg->bytes.data(), n, &got);
-    });
-    f->close();
-    return ok;
+void PickingTable::mark_dirty(uint64_t i) {
+    uint8_t& g = groups_[i / kGroupLines];
+    if (g & kDirty) return;
+    g |= kDirty;
+    ++dirty_groups_;
 }
 
-PickingTable::Page* PickingTable::page(const RunGuard& g, uint64_t p) {
-    if (p >= pages_.size()) pages_.resize(p + 1);
-    if (!pages_[p]) {
-        auto pg = std::make_unique<Page>();
-        if (p * kPageLines < disk_lines_ && !load(g, p, pg.get())) return nullptr;
-        pages_[p] = std::move(pg);
-        resident_ += kPageBytes;
-    }
-    pages_[p]->last_use = tick_;
-    return pages_[p].get();
-}
-
-int64_t PickingTable::found_out_of_memory(const RunGuard& g, uint64_t i) {
-    return page(g, i / kPageLines) ? static_cast<int64_t>(i) : -2;
-}
-
-void PickingTable::prefetch_slot(uint32_t hash) const {
-    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-}
-
-void PickingTable::put(int64_t i, size_t slot, const char* bytes, Figures figures, uint32_t hash) {
+void PickingTable::put(int64_t i, const char* bytes, Figures figures, uint32_t hash) {
     if (i >= 0) {
         uint64_t line = static_cast<uint64_t>(i);
-        Page* pg = pages_[line / kPageLines].get();
-        char* l = pg->bytes.data() + (line % kPageLines) * kLineBytes;
-        Slot& e = slots_[slot];
+        Line& l = at(line);
         if (line < disk_lines_ && !(changed_bits_[line / 64] >> (line % 64) & 1)) {
             changed_bits_[line / 64] |= uint64_t{1} << (line % 64);
-            changed_.emplace_back(line, l, Figures{});  // as on disk
+            changed_.push_back({line, l});  // as on disk
         }
-        undo_.emplace_back(line, l, Figures{e.quantity, e.amount});
-        std::memcpy(l, bytes, kLineBytes);
-        e.quantity = figures.quantity;
-        e.amount = figures.amount;
-        mark_dirty(pg);
+        undo_.push_back({line, l});
+        std::memcpy(l.bytes.data(), bytes, kLineBytes);
+        l.quantity = figures.quantity;
+        l.amount = figures.amount;
+        mark_dirty(line);
         return;
     }
     uint64_t n = lines_++;
-    uint64_t p = n / kPageLines;
-    if (p >= pages_.size()) pages_.resize(p + 1);
-    if (!pages_[p]) {  // a fresh page: the page lines are appended to is never evicted
-        pages_[p] = std::make_unique<Page>();
-        resident_ += kPageBytes;
-    }
-    Page* pg = pages_[p].get();
-    std::memcpy(pg->bytes.data() + (n % kPageLines) * kLineBytes, bytes, kLineBytes);
-    mark_dirty(pg);
-    pg->last_use = tick_;
-    Slot e;
-    e.hash = hash;
-    e.line = static_cast<uint32_t>(n + 1);
-    std::memcpy(e.key.data(), bytes + kCodeCol, 12);
-    std::memcpy(e.key.data() + 12, bytes + kPriceCol, 8);
-    e.quantity = figures.quantity;
-    e.amount = figures.amount;
-    insert_slot(e);
+    if (n / kBlockLines >= blocks_.size()) blocks_.push_back(std::unique_ptr<Block>(new Block));  // filled as lines come
+    if (n / kGroupLines >= groups_.size()) groups_.push_back(0);
+    Line& l = at(n);
+    std::memcpy(l.bytes.data(), bytes, kLineBytes);
+    l.quantity = figures.quantity;
+    l.amount = figures.amount;
+    mark_dirty(n);
+    insert_slot({hash, static_cast<uint32_t>(n + 1)});
 }
 
 void PickingTable::rollback() {
     if (!active_) return;
-    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
-        Page& pg = *pages_[it->line / kPageLines];
-        std::memcpy(pg.bytes.data() + (it->line % kPageLines) * kLineBytes, it->bytes.data(), kLineBytes);
-        Slot& e = slots_[slot_of(line_hash(it->bytes.data()), it->line)];
-        e.quantity = it->figures.quantity;
-        e.amount = it->figures.amount;
-    }
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) at(it->line) = it->was;
     undo_.clear();
     // The order's new lines are the latest keys: clearing their slots, newest
     // first, gives back the index as it was.
@@ -173,93 +122,12 @@ void PickingTable::rollback() {
     }
 }
 
-void PickingTable::mark_dirty(Page* pg) {
-    if (pg->dirty) return;
-    pg->dirty = true;
-    ++dirty_pages_;
-}
-
 void PickingTable::commit() {
     if (!active_) return;
     undo_.clear();
     order_lines_ = lines_;
-    ++tick_;
     if ((lines_ + kOrderItems) * 4 > slots_.size() * 3) grow();
 }
-
-void PickingTable::evict(size_t keep_bytes) {
-    // Kept: the page lines are appended to, and the pages of the order being
-    // merged (a write-out before a failure can come while its items are found).
-    uint64_t keep = lines_ / kPageLines;
-    std::vector<uint64_t> clean;
-    for (uint64_t p = 0; p < pages_.size(); ++p)
-        if (pages_[p] && !pages_[p]->dirty && !pages_[p]->in_flight && p != keep && pages_[p]->last_use != tick_) clean.push_back(p);
-    std::sort(clean.begin(), clean.end(),
-              [&](uint64_t a, uint64_t b) { return pages_[a]->last_use < pages_[b]->last_use; });
-    for (uint64_t p : clean) {
-        if (resident_ <= keep_bytes) break;
-        pages_[p].reset();
-        resident_ -= kPageBytes;
-    }
-}
-
-namespace {
-
-// Writes of bytes that follow each other in the file, gathered into one
-// positioned write of several ranges.
-class GatheredWrite {
-public:
-    explicit GatheredWrite(File& f) : f_(f) {}
-    int add(uint64_t at, const char* p, size_t n) {
-        if (count_ > 0 && (at != end_ || count_ == kMost))
-            if (int e = flush()) return e;
-        if (count_ == 0) start_ = end_ = at;
-        ranges_[count_++] = {p, n};
-        end_ += n;
-        return kOk;
-    }
-    int flush() {
-        if (count_ == 0) return kOk;
-        size_t n = count_;
-        count_ = 0;
-        return f_.write_ranges_at(start_, ranges_, n);
-    }
-
-private:
-    static constexpr size_t kMost = kMostRanges;
-    File& f_;
-    File::Range ranges_[kMost];
-    size_t count_ = 0;
-    uint64_t start_ = 0, end_ = 0;
-};
-
-}  // namespace
-
-// The positioned writes of a write-out, recorded with copies of their bytes
-// instead of being made: every other operation is refused.
-class PickingTable::Recorder : public File {
-public:
-    explicit Recorder(Changes* c) : c_(c) {}
-    int write_ranges_at(uint64_t offset, const Range* ranges, size_t count) override {
-        c_->writes_.push_back({offset, count});
-        for (size_t i = 0; i < count; ++i) {
-            c_->bytes_.append(static_cast<const char*>(ranges[i].data), ranges[i].size);
-            c_->sizes_.push_back(ranges[i].size);
-        }
-        return kOk;
-    }
-    int read(void*, size_t, size_t*) override { return kBadFileMode; }
-    int write(const void*, size_t) override { return kBadFileMode; }
-    int seek(uint64_t) override { return kBadFileMode; }
-    int tell(uint64_t*) override { return kBadFileMode; }
-    int length(uint64_t*) override { return kBadFileMode; }
-    int truncate(uint64_t) override { return kBadFileMode; }
-    int close() override { return kOk; }
-    bool is_open() const override { return true; }
-
-private:
-    Changes* c_;
-};
 
 void PickingTable::take_changes(Changes* c) {
     // A write-out in the middle of an order (before a failure is told) takes
@@ -272,9 +140,8 @@ void PickingTable::take_changes(Changes* c) {
     if (order_open) {
         for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
             if (it->line >= order_lines_) continue;
-            char* l = pages_[it->line / kPageLines]->bytes.data() + (it->line % kPageLines) * kLineBytes;
-            now.emplace_back(it->line, l, Figures{});
-            std::memcpy(l, it->bytes.data(), kLineBytes);
+            now.push_back({it->line, at(it->line)});
+            at(it->line) = it->was;
         }
         lines_ = order_lines_;
     }
@@ -283,11 +150,7 @@ void PickingTable::take_changes(Changes* c) {
     c->old_length_ = disk_length();
     c->old_disk_lines_ = disk_lines_;
     c->bytes_.swap(spare_bytes_);
-    c->bytes_.clear();
-    c->writes_.clear();
-    c->sizes_.clear();
-    Recorder rec(c);
-    (void)write_changes(rec);  // a recording never fails
+    record_writes(c);
     record_changed_lines(c);
     c->undo_.clear();
     c->undo_.swap(changed_);
@@ -296,12 +159,9 @@ void PickingTable::take_changes(Changes* c) {
     c->header_.swap(header_);
     c->block_.clear();
     c->block_.swap(block_);
-    for (auto& pg : pages_)
-        if (pg && pg->dirty) {
-            pg->dirty = false;
-            pg->in_flight = true;
-        }
-    dirty_pages_ = 0;
+    for (uint8_t& g : groups_)
+        if (g & kDirty) g = kInFlight;
+    dirty_groups_ = 0;
     // Changes made from now on are changes of lines on disk.
     disk_lines_ = lines_;
     changed_bits_.resize((disk_lines_ + 63) / 64, 0);
@@ -310,32 +170,28 @@ void PickingTable::take_changes(Changes* c) {
     // changed is a change of a line on disk, whose bytes there are the ones
     // before the order.
     for (auto it = now.rbegin(); it != now.rend(); ++it) {
-        Page* pg = pages_[it->line / kPageLines].get();
-        char* l = pg->bytes.data() + (it->line % kPageLines) * kLineBytes;
         if (!(changed_bits_[it->line / 64] >> (it->line % 64) & 1)) {
             changed_bits_[it->line / 64] |= uint64_t{1} << (it->line % 64);
-            changed_.emplace_back(it->line, l, Figures{});
+            changed_.push_back({it->line, at(it->line)});
         }
-        std::memcpy(l, it->bytes.data(), kLineBytes);
-        mark_dirty(pg);
+        at(it->line) = it->was;
+        mark_dirty(it->line);
     }
     lines_ = all_lines;
-    for (uint64_t p = disk_lines_ / kPageLines; disk_lines_ < lines_ && p <= (lines_ - 1) / kPageLines; ++p)
-        mark_dirty(pages_[p].get());
+    for (uint64_t i = disk_lines_; i < lines_; i += kGroupLines) mark_dirty(i);
+    if (disk_lines_ < lines_) mark_dirty(lines_ - 1);
 }
 
 void PickingTable::written(Changes* c) {
-    for (auto& pg : pages_)
-        if (pg) pg->in_flight = false;
+    for (uint8_t& g : groups_) g &= ~kInFlight;
     c->bytes_.swap(spare_bytes_);
-    if (resident_ > budget_) evict(budget_ / 4 * 3);
 }
 
 void PickingTable::unwritten(Changes* c) {
-    for (auto& pg : pages_)
-        if (pg && pg->in_flight) {
-            pg->in_flight = false;
-            mark_dirty(pg.get());
+    for (size_t k = 0; k < groups_.size(); ++k)
+        if (groups_[k] & kInFlight) {
+            groups_[k] &= ~kInFlight;
+            mark_dirty(k * kGroupLines);
         }
     if (header_.empty()) header_.swap(c->header_);
     if (block_.empty()) block_.swap(c->block_);
@@ -366,15 +222,16 @@ int PickingTable::Changes::write(File& f) const {
     // written: in a file cut behind the run's back they would not be there.
     for (const Run& r : runs_)
         if (!e && r.changed < r.end - r.first && kFirstLine + r.end * kLineBytes > len) e = kInputPastEnd;
-    File::Range ranges[kMostRanges];
-    const char* from = bytes_.data();
-    const size_t* size = sizes_.data();
-    for (size_t w = 0; !e && w < writes_.size(); ++w) {
-        for (size_t r = 0; r < writes_[w].ranges; ++r, ++size) {
-            ranges[r] = {from, *size};
-            from += *size;
-        }
-        e = f.write_ranges_at(writes_[w].at, ranges, writes_[w].ranges);
+    if (!e && !bytes_.empty()) {
+        File::Range ranges[3];
+        size_t n = 0;
+        const char* from = bytes_.data();
+        for (size_t size : sizes_)
+            if (size) {
+                ranges[n++] = {from, size};
+                from += size;
+            }
+        e = f.write_ranges_at(at_, ranges, n);
     }
     const uint64_t* lines = lines_.data();
     const char* bytes = line_bytes_.data();
@@ -406,32 +263,27 @@ int PickingTable::Changes::write_run(File& f, const Run& r, const uint64_t* line
 
 void PickingTable::Changes::put_back(File& f, uint64_t length) const {
     for (const Undo& u : undo_)
-        if (f.seek(kFirstLine + u.line * kLineBytes) == kOk) f.write(u.bytes.data(), kLineBytes);
+        if (f.seek(kFirstLine + u.line * kLineBytes) == kOk) f.write(u.was.bytes.data(), kLineBytes);
     f.truncate(length);  // a file cut behind the run's back stays as short as it was
 }
 
 void PickingTable::shed() {
-    evict(0);  // the changed pages stay until they are on disk
     std::vector<Slot>().swap(slots_);
     std::vector<Undo>().swap(undo_);
 }
 
-
-int PickingTable::write_changes(File& f) {
-    GatheredWrite out(f);
-    if (!header_.empty())
-        if (int e = out.add(0, header_.data(), header_.size())) return e;
-    // The lines added since the last write-out, page by page, then the block:
-    // the part of the file that a failure cuts off again.
-    for (uint64_t i = disk_lines_; i < lines_;) {
-        uint64_t p = i / kPageLines, end = std::min<uint64_t>(lines_, (p + 1) * kPageLines);
-        const char* from = pages_[p]->bytes.data() + (i % kPageLines) * kLineBytes;
-        if (int e = out.add(kFirstLine + i * kLineBytes, from, (end - i) * kLineBytes)) return e;
-        i = end;
-    }
-    if (!block_.empty())
-        if (int e = out.add(kFirstLine + lines_ * kLineBytes, block_.data(), block_.size())) return e;
-    return out.flush();
+void PickingTable::record_writes(Changes* c) const {
+    // The part of the file that a failure cuts off again, in one positioned
+    // write: the header of a new file, the lines added since the last
+    // write-out, then the block.
+    c->bytes_.clear();
+    c->at_ = header_.empty() ? kFirstLine + disk_lines_ * kLineBytes : 0;
+    c->bytes_.append(header_);
+    c->bytes_.resize(header_.size() + (lines_ - disk_lines_) * kLineBytes);
+    char* to = c->bytes_.data() + header_.size();
+    for (uint64_t i = disk_lines_; i < lines_; ++i, to += kLineBytes) std::memcpy(to, line(i), kLineBytes);
+    c->bytes_.append(block_);
+    c->sizes_ = {header_.size(), static_cast<size_t>(lines_ - disk_lines_) * kLineBytes, block_.size()};
 }
 
 void PickingTable::record_changed_lines(Changes* c) const {
@@ -440,12 +292,12 @@ void PickingTable::record_changed_lines(Changes* c) const {
     // disk. A write costs as much as some thousand bytes.
     constexpr uint64_t kJoin = 64;
     constexpr uint64_t kMostLines = 16384;  // of one run: a write of about a MiB
+    constexpr size_t kAhead = 16;           // lines asked for before they are copied
     c->lines_.clear();
     c->line_bytes_.clear();
     c->runs_.clear();
     if (changed_.empty()) return;
     c->lines_.resize(changed_.size());
-    c->line_bytes_.reserve(changed_.size() * kLineBytes);
     uint64_t* to = c->lines_.data();
     Changes::Run run{0, 0, 0};
     for (size_t w = 0; w < changed_bits_.size(); ++w) {
@@ -459,10 +311,19 @@ void PickingTable::record_changed_lines(Changes* c) const {
             run.end = i + 1;
             ++run.changed;
             *to++ = i;
-            c->line_bytes_.append(line(i), kLineBytes);
         }
     }
     if (run.changed > 0) c->runs_.push_back(run);
+    // The bytes, in the same order: with many items the lines are spread
+    // far beyond the cache, so each is asked for some lines ahead.
+    const size_t n = c->lines_.size();
+    c->line_bytes_.resize(n * kLineBytes);
+    char* bytes = c->line_bytes_.data();
+    for (size_t k = 0; k < std::min(n, kAhead); ++k) prefetch_line(c->lines_[k]);
+    for (size_t k = 0; k < n; ++k, bytes += kLineBytes) {
+        if (k + kAhead < n) prefetch_line(c->lines_[k + kAhead]);
+        std::memcpy(bytes, line(c->lines_[k]), kLineBytes);
+    }
 }
 
 }  // namespace qvx

@@ -156,7 +156,7 @@ void ReportFiles::write_out_when_due(const RunGuard& g) {
     const bool retry = now - last_retry_ms_ >= kWriteOutMs && refused();
     // A step in flight is taken back on time too, so that its failure is
     // told within the same time while nothing new is gathered.
-    const bool due = retry || ready() >= write_out_bytes_ || (!picking_refused_ && picking.over_budget()) ||
+    const bool due = retry || ready() >= write_out_bytes_ ||
                      (now - last_write_ms_ >= kWriteOutMs && (in_flight_ || pending(false)));
     if (due) write_out(g, retry, Where::Behind);
 }
