@@ -510,7 +510,8 @@ size_t ReportFiles::gathering_room(size_t part, size_t total, size_t step_bytes)
     const uint64_t room = static_cast<uint64_t>(part) * step_bytes / std::max<size_t>(total, 1);
     // A power of two, as doubling gives: a buffer let go is then of the size
     // the next one asks for, and its memory serves it again.
-    return std::bit_ceil(static_cast<size_t>(std::min<uint64_t>(room + room / 8, kMostWriteOutBytes)) + kOrderRoomBytes);
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(room + room / 8, kMostWriteOutBytes));
+    return std::bit_ceil(wanted + kOrderRoomBytes);
 }
 
 int ReportFiles::write_output(File& f, const Target& t, uint64_t* at) {
