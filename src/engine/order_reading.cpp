@@ -176,9 +176,8 @@ void dispatch_order(Console& con, const Settings& s, RunState& run) {
     const OrderDay day{run.month, run.day, run.year};
     run.seller_before = run.seller_stats;
     run.customer_before = run.customer_stats;
-    // The picking keys first: their index slots, and then the lines those
-    // name, are on their way to the cache while the label and the invoice
-    // are written.
+    // The picking keys first: their index slots are on their way to the
+    // cache while the label and the invoice are written.
     const bool picking = s.selected(kPickingReport);
     if (picking) prepare_picking_keys(o, run.files.picking, &run.picking_keys);
     show_output(con, "STATUS CHECK");
@@ -187,7 +186,6 @@ void dispatch_order(Console& con, const Settings& s, RunState& run) {
         show_output(con, s.report_name(kLabelsReport));
         write_label(o, run.files, run.labels_out);
     }
-    if (picking) prefetch_picking_lines(run.picking_keys, run.files.picking);
     if (s.selected(kOrdersReport)) {
         // The combined copy needs a combined file, which per-seller directories have not.
         const bool copy = s.all_sellers_display() && run.combined_out >= 0;

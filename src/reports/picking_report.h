@@ -29,8 +29,8 @@ void write_picking_header(const Settings& s, Clock& clock, ReportFiles& files);
 // An order's picking lines as its entries give them (code, description and
 // price at their columns, the figures still to come) and the hashes of their
 // keys. They are made as the order is dispatched, so that the index slots
-// and then the lines they name come towards the cache while its label and
-// invoice are written: with many items they are mostly far from it.
+// they name come towards the cache while its label and invoice are written:
+// with many items they are mostly far from it.
 struct PickingKeys {
     int count = 0;
     std::array<std::array<char, PickingTable::kLineBytes>, kMaxItems> lines;
@@ -38,8 +38,6 @@ struct PickingKeys {
 };
 // The keys of the order's entries; their index slots are asked for.
 void prepare_picking_keys(const OrderRecord& o, const PickingTable& table, PickingKeys* keys);
-// The lines their slots name are asked for. A hint: it changes nothing.
-void prefetch_picking_lines(const PickingKeys& keys, const PickingTable& table);
 // Merges the current order's item entries, as prepared, into the picking file.
 void accumulate_picking_lines(const OrderRecord& o, PickingKeys& keys, PickingTable& table);
 
