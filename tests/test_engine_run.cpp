@@ -440,6 +440,28 @@ TEST(DayAhead, ThePathsComeInTheirOrderAndAnotherPathStopsTheReading) {
     EXPECT_EQ(ahead.take("E", &bytes), G::Unread);
 }
 
+TEST(DayAhead, BuffersHandedBackServeLaterFilesWithExactlyTheirOwnBytes) {
+    // Longer and shorter files in turn, each buffer given back once used: a
+    // reused buffer holds the next file's bytes and nothing of an earlier one.
+    FakePlatform fp;
+    const std::vector<size_t> lengths = {70000, 12, 0, 40000, 1, 90000, 300, 65536, 2, 0, 5000, 7};
+    std::vector<std::string> paths, contents;
+    for (size_t k = 0; k < lengths.size(); ++k) {
+        paths.push_back("D" + std::to_string(k));
+        contents.push_back(std::string(lengths[k], static_cast<char>('a' + k)));
+        fp.dir.write(paths.back(), contents.back());
+    }
+    DayAhead ahead;
+    size_t i = 0;
+    ahead.start(fp.fs.host().twin(), [&](std::string* p) { return i < paths.size() && (*p = paths[i++], true); });
+    for (size_t k = 0; k < paths.size(); ++k) {
+        std::vector<char> bytes;
+        ASSERT_EQ(ahead.take(paths[k], &bytes), DayAhead::Got::Whole) << paths[k];
+        EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == contents[k]) << paths[k];
+        ahead.give_back(std::move(bytes));
+    }
+}
+
 TEST(StartRun, ReportsAreNeverWrittenThroughALinkAndInputsKeepTheirBytes) {
     // The seller's directory holds links where its reports go: to the day
     // file, dangling to a directory outside, a second hard link to the day

@@ -1,6 +1,8 @@
 // Day files read ahead on a thread beside the run.
 #include "engine/day_ahead.h"
 
+#include <algorithm>
+
 #include "platform/worker.h"
 
 namespace qvx {
@@ -110,7 +112,15 @@ DayAhead::Day DayAhead::read_one(const std::string& path, std::vector<char> buff
     d.got = Got::Unread;
     uint64_t len = 0;
     if (!f->opened_length(&len) && len <= kMaxFile) {
-        buffer.resize(static_cast<size_t>(len));
+        const size_t n = static_cast<size_t>(len);
+        if (buffer.capacity() < n) {
+            // A new block, once, with room for the days to come being a
+            // little longer: growing the buffer would copy what the read
+            // overwrites anyway, and the next longer day would grow it again.
+            buffer.clear();
+            buffer.reserve(std::min(n + n / 4, kMaxFile));
+        }
+        buffer.resize(n);
         size_t got = 0;
         if (!f->read_at(0, buffer.data(), buffer.size(), &got) && got == buffer.size()) {
             d.got = Got::Whole;

@@ -2,6 +2,7 @@
 #include "reports/report_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 #include <utility>
 
@@ -382,9 +383,19 @@ void ReportFiles::prepare_step(Step& s, bool with_refused) {
         t.error = 0;
         return t;
     };
+    auto goes = [&](const Output& o) { return o.pending() && (with_refused || !o.refused) && !o.flying; };
+    size_t total = 0;  // the whole orders' bytes of the step
+    for (const Output& o : outs_)
+        if (goes(o)) total += o.committed;
+    // A step due on size is followed by larger ones, up to the most a
+    // write-out waits for: the buffers take their room for that at once (an
+    // address range only, until it is filled). One due on time or at a
+    // seller's end is followed by one about as large as itself, which the
+    // buffers that held it hold again.
+    const size_t most_bytes = total >= write_out_bytes_ ? most_write_out_bytes() : 0;
     for (size_t i = 0; i < outs_.size(); ++i) {
         Output& o = outs_[i];
-        if (!o.pending() || (!with_refused && o.refused) || o.flying) continue;
+        if (!goes(o)) continue;
         Target& t = next();
         t.out = static_cast<int>(i);
         t.path = o.path;
@@ -392,6 +403,11 @@ void ReportFiles::prepare_step(Step& s, bool with_refused) {
         t.disk = o.disk;
         t.bytes.clear();
         if (o.committed > 0) {  // the whole orders go, the order in progress stays
+            // The other buffer gathers next: it is empty now, so its room
+            // is taken with nothing to copy, in place of doubling as it
+            // fills (each doubling a fresh block that all it holds is copied
+            // into, the old one given back).
+            if (most_bytes) make_gathering_room(o, gathering_room(o.committed, total, most_bytes));
             o.spare.assign(o.data, o.committed);
             o.data.resize(o.committed);
             t.bytes.swap(o.data);
@@ -473,6 +489,29 @@ int ReportFiles::finish_step(Step& step) {
     if (!in_flight_) std::erase_if(closed_, [](const Closed& c) { return !c.table.pending(); });
     release_done();
     return first;
+}
+
+void ReportFiles::make_gathering_room(Output& o, size_t room) {
+    if (!o.spare.empty() || o.spare.capacity() >= room) return;  // empty at every hand-over
+    // A complete file's buffer of the kind serves first: at a seller's first
+    // write-out the last seller's came back from its final one meanwhile.
+    Text ext(extension(o.key));
+    for (Spare& sp : spare_)
+        if (sp.ext == ext)
+            for (Text* b : {&sp.data, &sp.other})
+                if (b->capacity() > o.spare.capacity()) o.spare.swap(*b);
+    o.spare.reserve(room);
+}
+
+size_t ReportFiles::gathering_room(size_t part, size_t total, size_t step_bytes) {
+    // The file's part of this step, scaled to step_bytes, with an eighth to
+    // spare for the parts shifting and the order that makes a write-out due
+    // on top.
+    const uint64_t room = static_cast<uint64_t>(part) * step_bytes / std::max<size_t>(total, 1);
+    // A power of two, as doubling gives: a buffer let go is then of the size
+    // the next one asks for, and its memory serves it again.
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(room + room / 8, kMostWriteOutBytes));
+    return std::bit_ceil(wanted + kOrderRoomBytes);
 }
 
 int ReportFiles::write_output(File& f, const Target& t, uint64_t* at) {

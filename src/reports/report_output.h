@@ -42,6 +42,7 @@ public:
     // would have fitted on it, or more.
     static constexpr size_t kFirstWriteOutBytes = 1;
     static constexpr size_t kFirstRoomBytes = 256 << 10;
+    static constexpr size_t kOrderRoomBytes = 64 << 10;  // room for an order's output on top of a write-out
     static constexpr int64_t kWriteOutMs = 250;        // the longest a whole order waits for the disk
     // Kept for the files the user gave up; when they hold more, the disk is
     // asked again, and then the user, before an order is dropped from them.
@@ -202,6 +203,11 @@ private:
     size_t most_write_out_bytes() const {
         return static_cast<size_t>(std::clamp<uint64_t>(picking.line_bytes(), kWriteOutBytes, kMostWriteOutBytes));
     }
+    // The room a file's buffer takes for its part of a write-out of
+    // step_bytes, from its part of a step of total bytes.
+    static size_t gathering_room(size_t part, size_t total, size_t step_bytes);
+    // The other buffer of o, empty, given that room.
+    void make_gathering_room(Output& o, size_t room);
     size_t written_ = 0;                            // by the run's write-outs
     Step step_;                  // the last step on this thread
     Step flight_;                // the last step on the writer's, or the one in flight
