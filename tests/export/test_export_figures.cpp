@@ -85,3 +85,9 @@ TEST(ExportText, EveryByteAtEveryPlaceAsItsUtf8Form) {
         EXPECT_EQ(stored_text(std::string(len, ' ')), "") << len;
     }
 }
+
+TEST(ExportText, OrderDaysAsYearMonthDayWithTheirLeadingZeros) {
+    EXPECT_EQ(iso_day(1994, 3, 7), "1994-03-07");
+    EXPECT_EQ(iso_day(2005, 12, 31), "2005-12-31");
+    EXPECT_EQ(iso_day(999, 10, 1), "0999-10-01");
+}

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 
@@ -56,8 +57,8 @@ void CsvFile::money(int64_t cents) {
 void CsvFile::whole(int64_t n) {
     separate();
     char b[24];
-    const int len = std::snprintf(b, sizeof b, "%lld", static_cast<long long>(n));
-    put(std::string_view(b, static_cast<size_t>(len)));
+    const auto r = std::to_chars(b, b + sizeof b, n);  // a few calls an item line: no format to parse
+    put(std::string_view(b, static_cast<size_t>(r.ptr - b)));
 }
 
 void CsvFile::end_row() {

@@ -100,9 +100,16 @@ void append_utf8(std::string& out, std::string_view s) {
 }
 
 std::string iso_day(int year, int month, int day) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", year, month, day);
-    return b;
+    // YYYY-MM-DD, each part with its leading zeros: the year has the four
+    // digits the range's dates give it.
+    auto digits = [](char* p, int v, int n) {
+        for (int k = n - 1; k >= 0; --k, v /= 10) p[k] = static_cast<char>('0' + v % 10);
+    };
+    std::string t(10, '-');
+    digits(t.data(), year, 4);
+    digits(t.data() + 5, month, 2);
+    digits(t.data() + 8, day, 2);
+    return t;
 }
 
 LineKind line_kind(const OrderRecord& o, int i) {
