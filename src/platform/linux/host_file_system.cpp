@@ -42,6 +42,12 @@ struct HostFileSystem::Registry {
 
 namespace {
 
+// The most one write call passes to the kernel. A larger write makes the
+// page cache take its memory in larger blocks, and a block the machine has
+// not handed out before can cost several times the copy to make ready: a
+// year's reports took twice as long in 8 MiB writes as in 2 MiB ones. In
+// 1 MiB calls a write costs what its bytes cost.
+constexpr size_t kMostWriteBytes = size_t{1} << 20;
 
 std::string join(const std::string& dir, const std::string& name) {
     return dir == "/" ? "/" + name : dir + "/" + name;
@@ -211,7 +217,7 @@ public:
         const char* p = static_cast<const char*>(buf);
         size_t done = 0;
         while (done < n) {
-            ssize_t r = ::write(fd_, p + done, n - done);
+            ssize_t r = ::write(fd_, p + done, std::min(n - done, kMostWriteBytes));
             if (r < 0) {
                 if (errno == EINTR) continue;
                 return error_number_from_errno(errno);
@@ -227,9 +233,12 @@ public:
         size_t next = 0, skip = 0;  // the first range not written whole, and its bytes written
         while (next < count) {
             int n = 0;
-            for (size_t i = next; i < count && n < static_cast<int>(kMost); ++i, ++n) {
+            size_t room = kMostWriteBytes;
+            for (size_t i = next; i < count && n < static_cast<int>(kMost) && room > 0; ++i, ++n) {
                 size_t from = i == next ? skip : 0;
-                iov[n] = {const_cast<char*>(static_cast<const char*>(ranges[i].data)) + from, ranges[i].size - from};
+                size_t len = std::min(ranges[i].size - from, room);
+                room -= len;
+                iov[n] = {const_cast<char*>(static_cast<const char*>(ranges[i].data)) + from, len};
             }
             ssize_t r = ::pwritev(fd_, iov, n, static_cast<off_t>(offset));
             if (r < 0) {
