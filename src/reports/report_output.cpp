@@ -387,12 +387,13 @@ void ReportFiles::prepare_step(Step& s, bool with_refused) {
     size_t total = 0;  // the whole orders' bytes of the step
     for (const Output& o : outs_)
         if (goes(o)) total += o.committed;
-    // A step due on size is followed by larger ones, up to the most a
-    // write-out waits for: the buffers take their room for that at once (an
-    // address range only, until it is filled). One due on time or at a
-    // seller's end is followed by one about as large as itself, which the
-    // buffers that held it hold again.
-    const size_t most_bytes = total >= write_out_bytes_ ? most_write_out_bytes() : 0;
+    // A step due on size is followed by larger ones, up to the most any
+    // write-out waits for (the picking file's lines raise it as they grow):
+    // the buffers take their room for that at once, an address range only
+    // until it is filled, so that none takes fresh memory again to grow.
+    // One due on time or at a seller's end is followed by one about as
+    // large as itself, which the buffers that held it hold again.
+    const size_t most_bytes = total >= write_out_bytes_ ? kMostWriteOutBytes : 0;
     for (size_t i = 0; i < outs_.size(); ++i) {
         Output& o = outs_[i];
         if (!goes(o)) continue;
