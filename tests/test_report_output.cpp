@@ -387,9 +387,11 @@ bool fails_on_the_writer(const RunFixture& clean, const std::vector<Text>& healt
 TEST(ReportOutput, AWriteOutThatFailsOnTheWritersThreadIsReportedAtTheNextAndLosesNothing) {
     RunFixture clean;
     const std::vector<Text> healthy = healthy_run(clean);
+    // The writer's thread reads nothing back: it knows the picking file's
+    // lines while its write-outs stand, and a failure is retried on the
+    // run's thread, which reads them from the file.
     const FileFault cases[] = {{FsOp::Write, "ACME.PIK"},    {FsOp::Write, "OUTPUT.ORD"},    {FsOp::Write, "BAYSIDE.LBL"},
-                 {FsOp::ShortWrite, "ACME.ORD"}, {FsOp::OpenReadWrite, "BAYSIDE.PIK"}, {FsOp::Close, "ACME.CMR"},
-                 {FsOp::Read, "ACME.PIK"}};  // the lines between changed ones, read back
+                 {FsOp::ShortWrite, "ACME.ORD"}, {FsOp::OpenReadWrite, "BAYSIDE.PIK"}, {FsOp::Close, "ACME.CMR"}};
     for (const auto& [op, file] : cases)
         for (int after : {0, 2}) EXPECT_TRUE(fails_on_the_writer(clean, healthy, op, file, after)) << file << " " << after;
 }

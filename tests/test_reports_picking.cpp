@@ -188,10 +188,13 @@ TEST(Picking, AWriteOutInsideAnOrderTakesOnlyTheOrdersBeforeIt) {
 }
 
 // Near changed lines go to the file in one write with the lines between
-// them, read back from the file. When that read fails, or finds the file cut
-// behind the run's back, the attempt fails: the file stays as it was and the
+// them, as the writer knows them to be on disk: nothing is read back while
+// every write-out stood. After one failed, the lines are read back from the
+// file once. When that read fails, or when the file lost lines behind the
+// run's back (even lines past every change, which would leave a gap before
+// the lines added), the attempt fails: the file stays as it was and the
 // changes are pending again, whole, for the next write-out.
-TEST(Picking, AWriteOutThatCannotReadTheLinesBetweenItsChangesPutsTheFileBack) {
+TEST(Picking, AWriteOutThatCannotKnowTheLinesBetweenItsChangesPutsTheFileBack) {
     const Text header(PickingTable::kFirstLine, '*');
     auto line = [](int n, char figure) { return pad("C" + std::to_string(n), 12) + Text(54, figure) + "\r\n"; };
     auto put = [](PickingTable& t, int64_t i, const Text& l) {
@@ -211,11 +214,16 @@ TEST(Picking, AWriteOutThatCannotReadTheLinesBetweenItsChangesPutsTheFileBack) {
     };
     const struct {
         const char* what;
-        FsOp op;  // fails once, or
-        bool cut;  // the file loses its last lines behind the run's back
+        bool failed_before;  // a write-out failed on a write first
+        bool read_fails;     // once; or
+        int cut;             // the file loses its last lines behind the run's back
         int error;
-    } cases[] = {{"read fails", FsOp::Read, false, kDeviceIoError}, {"file cut short", FsOp::Open, true, kInputPastEnd}};
-    for (const auto& [what, op, cut, error] : cases) {
+    } cases[] = {{"nothing is read back", false, true, 0, kOk},
+                 {"read back after a failure, and fails", true, true, 0, kDeviceIoError},
+                 {"file cut short after a failure", true, false, 3, kInputPastEnd},
+                 {"file cut short", false, false, 3, kInputPastEnd},
+                 {"file cut short past every change", false, false, 1, kInputPastEnd}};
+    for (const auto& [what, failed_before, read_fails, cut, error] : cases) {
         SCOPED_TRACE(what);
         RunFixture f;
         f.fp.dir.write("OUTPUT.DIR/KEEP", "");  // the output directory
@@ -233,12 +241,20 @@ TEST(Picking, AWriteOutThatCannotReadTheLinesBetweenItsChangesPutsTheFileBack) {
         put(t, 1, line(1, '2'));
         put(t, 4, line(4, '2'));
         put(t, -1, line(6, '2'));
-        const Text cut_file = on_disk.substr(0, on_disk.size() - 3 * PickingTable::kLineBytes);
+        if (failed_before) {
+            f.fp.fs.fail(FsOp::Write, kDeviceIoError, "ACME.PIK", 1);
+            EXPECT_EQ(write_out(f, t), kDeviceIoError);
+            EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), on_disk);
+        }
+        const Text cut_file = on_disk.substr(0, on_disk.size() - cut * PickingTable::kLineBytes);
         if (cut) f.fp.dir.write("OUTPUT.DIR/ACME.PIK", cut_file);
-        else f.fp.fs.fail(op, error, "ACME.PIK", 1);
+        if (read_fails) f.fp.fs.fail(FsOp::Read, kDeviceIoError, "ACME.PIK", 1);
         EXPECT_EQ(write_out(f, t), error);
-        EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), cut ? cut_file : on_disk);
-        if (cut) f.fp.dir.write("OUTPUT.DIR/ACME.PIK", on_disk);  // the file is brought back
+        f.fp.fs.clear_failures();
+        if (error) {
+            EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), cut ? cut_file : on_disk);
+            if (cut) f.fp.dir.write("OUTPUT.DIR/ACME.PIK", on_disk);  // the file is brought back
+        }
         // One line more changes meanwhile; the next write-out has them all.
         put(t, 2, line(2, '3'));
         ASSERT_EQ(write_out(f, t), kOk);

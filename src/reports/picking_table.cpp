@@ -56,6 +56,7 @@ void PickingTable::stop() {
     undo_.clear();
     std::vector<Undo>().swap(changed_);
     std::vector<uint64_t>().swap(changed_bits_);
+    image_.reset();
 }
 
 void PickingTable::insert_slot(const Slot& e) {
@@ -150,6 +151,9 @@ void PickingTable::take_changes(Changes* c) {
     c->old_length_ = disk_length();
     c->old_disk_lines_ = disk_lines_;
     c->bytes_.swap(spare_bytes_);
+    // No lines on disk: the image of them is empty, also after a failure.
+    if (!image_ && disk_lines_ == 0) image_ = std::make_unique<Image>();
+    c->image_ = std::move(image_);
     record_writes(c);
     record_changed_lines(c);
     c->undo_.clear();
@@ -185,6 +189,7 @@ void PickingTable::take_changes(Changes* c) {
 void PickingTable::written(Changes* c) {
     for (uint8_t& g : groups_) g &= ~kInFlight;
     c->bytes_.swap(spare_bytes_);
+    image_ = std::move(c->image_);
 }
 
 void PickingTable::unwritten(Changes* c) {
@@ -210,6 +215,7 @@ void PickingTable::unwritten(Changes* c) {
     changed_bits_.assign((disk_lines_ + 63) / 64, 0);
     for (const Undo& u : changed_) changed_bits_[u.line / 64] |= uint64_t{1} << (u.line % 64);
     c->bytes_.swap(spare_bytes_);
+    c->image_.reset();  // what the file holds now is not known for sure
 }
 
 int PickingTable::Changes::write(File& f) const {
@@ -218,10 +224,12 @@ int PickingTable::Changes::write(File& f) const {
     if (e) return e;  // nothing is known of the file yet: it stays as it is
     if (len > old_length_)  // the remains of a write-out that could not be put back
         e = f.truncate(old_length_);
-    // The lines between changed ones are read back once the lines added are
-    // written: in a file cut behind the run's back they would not be there.
-    for (const Run& r : runs_)
-        if (!e && r.changed < r.end - r.first && kFirstLine + r.end * kLineBytes > len) e = kInputPastEnd;
+    // A file cut behind the run's back has lost lines on disk: the lines
+    // between changed ones would not be there, and lines added would leave a
+    // gap before them.
+    if (!e && len < old_length_) e = kInputPastEnd;
+    if (image_ && image_->lines() != old_disk_lines_) image_.reset();  // an attempt made again
+    if (!e && !image_) e = load_image(f);
     if (!e && !bytes_.empty()) {
         File::Range ranges[3];
         size_t n = 0;
@@ -233,32 +241,55 @@ int PickingTable::Changes::write(File& f) const {
             }
         e = f.write_ranges_at(at_, ranges, n);
     }
+    // Each run is brought up to date in the image and written from it while
+    // its bytes are still near.
+    Image& image = *image_;
     const uint64_t* lines = lines_.data();
     const char* bytes = line_bytes_.data();
     for (size_t r = 0; !e && r < runs_.size(); ++r) {
-        e = write_run(f, runs_[r], lines, bytes);
-        lines += runs_[r].changed;
-        bytes += runs_[r].changed * kLineBytes;
+        const Run& run = runs_[r];
+        for (size_t k = 0; k < run.changed; ++k, ++lines, bytes += kLineBytes)
+            std::memcpy(image.line(*lines), bytes, kLineBytes);
+        uint64_t at = kFirstLine + run.first * kLineBytes;
+        e = image.each_part(run.first, run.end, [&](char* data, size_t size) {  // mostly one part
+            const File::Range part{data, size};
+            at += size;
+            return f.write_ranges_at(at - size, &part, 1);
+        });
     }
-    if (e) put_back(f, std::min(len, old_length_));
-    return e;
+    if (e) {
+        put_back(f, std::min(len, old_length_));
+        return e;  // the image is dropped with the write-out
+    }
+    // The lines added follow the lines on disk.
+    const char* added = bytes_.data() + sizes_[0];
+    image.resize(old_disk_lines_ + sizes_[1] / kLineBytes);
+    image.each_part(old_disk_lines_, image.lines(), [&](char* data, size_t size) {
+        std::memcpy(data, added, size);
+        added += size;
+        return 0;
+    });
+    return kOk;
 }
 
-int PickingTable::Changes::write_run(File& f, const Run& r, const uint64_t* lines, const char* bytes) const {
-    const uint64_t at = kFirstLine + r.first * kLineBytes;
-    const size_t n = static_cast<size_t>(r.end - r.first) * kLineBytes;
-    if (r.changed == r.end - r.first) {  // every line of it changed
-        const File::Range whole{bytes, n};
-        return f.write_ranges_at(at, &whole, 1);
-    }
-    if (run_bytes_.size() < n) run_bytes_.resize(n);
-    size_t got = 0;
-    if (int e = f.read_at(at, run_bytes_.data(), n, &got)) return e;
-    if (got < n) return kInputPastEnd;  // the file was cut behind the run's back
-    for (size_t k = 0; k < r.changed; ++k)
-        std::memcpy(run_bytes_.data() + (lines[k] - r.first) * kLineBytes, bytes + k * kLineBytes, kLineBytes);
-    const File::Range whole{run_bytes_.data(), n};
-    return f.write_ranges_at(at, &whole, 1);
+int PickingTable::Changes::load_image(File& f) const {
+    auto image = std::make_unique<Image>();
+    image->resize(old_disk_lines_);
+    uint64_t at = kFirstLine;
+    if (int e = image->each_part(0, old_disk_lines_, [&](char* data, size_t size) {
+            size_t got = 0;
+            int e = f.read_at(at, data, size, &got);
+            at += got;
+            return e ? e : got < size ? kInputPastEnd : kOk;  // short: the file was cut behind the run's back
+        }))
+        return e;
+    image_ = std::move(image);
+    return kOk;
+}
+
+void PickingTable::Image::resize(uint64_t lines) {
+    while (chunks_.size() * kChunkLines < lines) chunks_.emplace_back(new char[kChunkLines * kLineBytes]);
+    lines_ = lines;
 }
 
 void PickingTable::Changes::put_back(File& f, uint64_t length) const {
@@ -291,7 +322,7 @@ void PickingTable::record_changed_lines(Changes* c) const {
     // are joined, the lines between read back from the file as they are on
     // disk. A write costs as much as some thousand bytes.
     constexpr uint64_t kJoin = 64;
-    constexpr uint64_t kMostLines = 16384;  // of one run: a write of about a MiB
+    constexpr uint64_t kMostLines = Image::kChunkLines;  // of one run: a write of about a MiB
     constexpr size_t kAhead = 16;           // lines asked for before they are copied
     c->lines_.clear();
     c->line_bytes_.clear();

@@ -5,6 +5,7 @@
 // file back as it was, so the file on disk is always the table as of the
 // orders written.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdint>
@@ -105,14 +106,44 @@ private:
     };
 
 public:
+    // The lines as they are on disk, from line 0 on, kept by the thread
+    // that writes them: a write-out then writes the lines between near
+    // changed ones without reading them back. It goes with each write-out
+    // and comes back with one that stands; one that fails drops it, and the
+    // next reads the lines back from the file once. Its chunks never move:
+    // growing it copies nothing and takes only the memory the lines fill.
+    class Image {
+    public:
+        static constexpr uint64_t kChunkLines = 16384;
+        uint64_t lines() const { return lines_; }
+        char* line(uint64_t i) { return chunks_[i / kChunkLines].get() + i % kChunkLines * kLineBytes; }
+        void resize(uint64_t lines);  // the bytes of lines added are to be filled
+        // Calls f(data, size) for the parts of lines [first, end) that lie
+        // in one chunk each, in order, while it returns 0; returns the first
+        // other value.
+        template <class F>
+        int each_part(uint64_t first, uint64_t end, F&& f) {
+            for (uint64_t i = first; i < end;) {
+                uint64_t n = std::min(end, (i / kChunkLines + 1) * kChunkLines) - i;
+                if (int e = f(line(i), static_cast<size_t>(n * kLineBytes))) return e;
+                i += n;
+            }
+            return 0;
+        }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> chunks_;
+        uint64_t lines_ = 0;
+    };
+
     // The changes of a write-out, taken out of the table so that another
     // thread can write them while the table goes on changing: a new file's
     // header, the lines added and the closing block, as one positioned
     // write; the lines changed in place, as they are now and as they are on
     // disk. Near changed lines are written in one write with the lines
-    // between them, which are read back from the file for it (they are on
-    // disk as they are in the table): a read that fails or comes short fails
-    // the attempt like a write.
+    // between them, as the image of the lines on disk has them; without an
+    // image, it is read from the file first, and a read that fails or comes
+    // short fails the attempt like a write.
     class Changes {
     public:
         // The file opened for the write-out: created anew while its header
@@ -132,7 +163,7 @@ public:
             uint64_t first, end;  // lines of the file, end not included
             size_t changed;       // of lines_ in it
         };
-        int write_run(File& f, const Run& r, const uint64_t* lines, const char* bytes) const;
+        int load_image(File& f) const;
         void put_back(File& f, uint64_t length) const;
         Text path_;
         OpenMode mode_ = OpenMode::ReadWrite;
@@ -147,7 +178,9 @@ public:
         std::vector<uint64_t> lines_;
         Text line_bytes_;
         std::vector<Run> runs_;
-        mutable std::vector<char> run_bytes_;  // a run's, on the thread that writes it
+        // With the write-out, on the thread that writes it: as on disk
+        // before it, as on disk after it once written.
+        mutable std::unique_ptr<Image> image_;
         std::vector<Undo> undo_;  // the lines changed, as on disk
         Text header_, block_;     // as they were, for a failure
     };
@@ -205,6 +238,7 @@ private:
     std::vector<Undo> changed_;
     std::vector<uint64_t> changed_bits_;
     Text spare_bytes_;  // of the last write-out's changes, for the next
+    std::unique_ptr<Image> image_;  // of the lines on disk, while no write-out has it
 };
 
 }  // namespace qvx
