@@ -267,27 +267,36 @@ double floor_seconds(const std::string& dir, const std::vector<std::string>& day
     return seconds_since(t0);
 }
 
-Measure measure(const std::string& runner, const DataSet& d, int rounds) {
-    Measure m;
-    std::vector<std::string> days = day_files(d.dir);
+// Each set's runs alternate with its floor. The sets of a figure that
+// compares sets go round by round together, so that a swing of the machine
+// between them moves both alike.
+std::vector<Measure> measure(const std::string& runner, const std::vector<const DataSet*>& sets, int rounds) {
+    std::vector<Measure> ms(sets.size());
+    std::vector<std::vector<std::string>> days(sets.size());
+    std::vector<std::vector<ReportFile>> files(sets.size());
     std::vector<char> buf(kBlock);
-    read_all(days, buf);  // warm: the floor and the runs find the same cache
-    std::vector<ReportFile> files;
-    for (int r = 0; r < rounds; ++r) {
-        long rss = 0;
-        int status = 0;
-        m.run.v.push_back(run_engine(runner, d, &rss, &status));
-        if (r == 0) {
-            m.output_bytes = report_bytes(d.dir);
-            files = report_files(d.dir);
-        }
-        m.floor.v.push_back(floor_seconds(d.dir, days, files));
-        m.maxrss_kb = std::max(m.maxrss_kb, rss);
-        if (m.status == 0) m.status = status;
+    for (size_t k = 0; k < sets.size(); ++k) {
+        days[k] = day_files(sets[k]->dir);
+        read_all(days[k], buf);  // warm: the floor and the runs find the same cache
     }
-    remove_reports(d.dir);
-    m.done = true;
-    return m;
+    for (int r = 0; r < rounds; ++r)
+        for (size_t k = 0; k < sets.size(); ++k) {
+            const DataSet& d = *sets[k];
+            Measure& m = ms[k];
+            long rss = 0;
+            int status = 0;
+            m.run.v.push_back(run_engine(runner, d, &rss, &status));
+            if (r == 0) {
+                m.output_bytes = report_bytes(d.dir);
+                files[k] = report_files(d.dir);
+            }
+            m.floor.v.push_back(floor_seconds(d.dir, days[k], files[k]));
+            remove_reports(d.dir);
+            m.maxrss_kb = std::max(m.maxrss_kb, rss);
+            if (m.status == 0) m.status = status;
+        }
+    for (Measure& m : ms) m.done = true;
+    return ms;
 }
 
 // The export of a one-seller set's range (qvxexport) in one form, into a
@@ -602,7 +611,8 @@ int main(int argc, char** argv) {
         "100 000 distinct items) against reading the day files once and writing\n"
         "the same bytes in 1 MiB blocks, and the export of the one-seller year to\n"
         "CSV and to SQLite against its START run, alternating, N rounds (at least and by\n"
-        "default " + std::to_string(kMinRounds) + "); the best and the median round must each meet every\n"
+        "default " + std::to_string(kMinRounds) + "); the sets a per-order figure compares alternate round\n"
+        "by round too. The best and the median round must each meet every\n"
         "target. The data sets are generated once into DIR (default " QVX_BENCH_DATA ").\n"
         "--only measures the named sets (season, years5, sellers80, items1k,\n"
         "items100k; the exports go with season) and the figures that take only\n"
@@ -694,9 +704,22 @@ int main(int argc, char** argv) {
 
     for (DataSet& d : sets)
         if (listed(only, d.name) && !ensure_data(root, d)) return 1;
+    // The sets each per-order figure compares.
+    const std::vector<std::pair<std::string, std::string>> together = {{"season", "years5"},
+                                                                       {"items1k", "items100k"}};
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (!listed(only, sets[i].name) || results[i].done) continue;
+        std::vector<size_t> group = {i};
+        for (const auto& [a, b] : together)
+            for (const auto& [x, y] : {std::pair(a, b), std::pair(b, a)})
+                if (x == sets[i].name && listed(only, y)) group.push_back(at(y));
+        std::vector<const DataSet*> measured;
+        for (size_t k : group) measured.push_back(&sets[k]);
+        std::vector<Measure> ms = measure(runner, measured, rounds);
+        for (size_t k = 0; k < group.size(); ++k) results[group[k]] = std::move(ms[k]);
+    }
     for (size_t i = 0; i < sets.size(); ++i) {
         if (!listed(only, sets[i].name)) continue;
-        results[i] = measure(runner, sets[i], rounds);
         if (have_tmux && through_terminal.count(sets[i].name))
             terminal[i] = measure_terminal(program, runner, sets[i], root, rounds);
         if (sets[i].name == "season")
