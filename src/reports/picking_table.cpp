@@ -276,15 +276,14 @@ int PickingTable::Changes::load_image(File& f) const {
     auto image = std::make_unique<Image>();
     image->resize(old_disk_lines_);
     uint64_t at = kFirstLine;
-    if (int e = image->each_part(0, old_disk_lines_, [&](char* data, size_t size) {
-            size_t got = 0;
-            int e = f.read_at(at, data, size, &got);
-            at += got;
-            return e ? e : got < size ? kInputPastEnd : kOk;  // short: the file was cut behind the run's back
-        }))
-        return e;
-    image_ = std::move(image);
-    return kOk;
+    const int e = image->each_part(0, old_disk_lines_, [&](char* data, size_t size) {
+        size_t got = 0;
+        const int r = f.read_at(at, data, size, &got);
+        at += got;
+        return r ? r : got < size ? int{kInputPastEnd} : int{kOk};  // short: the file was cut behind the run's back
+    });
+    if (!e) image_ = std::move(image);
+    return e;
 }
 
 void PickingTable::Image::resize(uint64_t lines) {
