@@ -242,16 +242,16 @@ int PickingTable::Changes::write(File& f) const {
         e = f.write_ranges_at(at_, ranges, n);
     }
     // Each run is brought up to date in the image and written from it while
-    // its bytes are still near.
-    Image& image = *image_;
+    // its bytes are still near. Without an error there is an image.
+    Image* image = image_.get();
     const uint64_t* lines = lines_.data();
     const char* bytes = line_bytes_.data();
     for (size_t r = 0; !e && r < runs_.size(); ++r) {
         const Run& run = runs_[r];
         for (size_t k = 0; k < run.changed; ++k, ++lines, bytes += kLineBytes)
-            std::memcpy(image.line(*lines), bytes, kLineBytes);
+            std::memcpy(image->line(*lines), bytes, kLineBytes);
         uint64_t at = kFirstLine + run.first * kLineBytes;
-        e = image.each_part(run.first, run.end, [&](char* data, size_t size) {  // mostly one part
+        e = image->each_part(run.first, run.end, [&](char* data, size_t size) {  // mostly one part
             const File::Range part{data, size};
             at += size;
             return f.write_ranges_at(at - size, &part, 1);
@@ -263,8 +263,8 @@ int PickingTable::Changes::write(File& f) const {
     }
     // The lines added follow the lines on disk.
     const char* added = bytes_.data() + sizes_[0];
-    image.resize(old_disk_lines_ + sizes_[1] / kLineBytes);
-    image.each_part(old_disk_lines_, image.lines(), [&](char* data, size_t size) {
+    image->resize(old_disk_lines_ + sizes_[1] / kLineBytes);
+    image->each_part(old_disk_lines_, image->lines(), [&](char* data, size_t size) {
         std::memcpy(data, added, size);
         added += size;
         return 0;
