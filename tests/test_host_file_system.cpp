@@ -189,11 +189,14 @@ TEST(HostFileSystem, FilesToBeWrittenAreNeverReachedThroughALink) {
 }
 
 TEST(HostFileSystem, RangesWrittenInOneCallAndPositionedReads) {
-    // Ranges of every size, empty ones among them, and more of them than one
-    // call takes; through the host file system and through the fake one,
-    // whose files write range by range.
+    // Ranges of every size, empty ones among them, more of them than one
+    // call takes, and some larger than the most one call passes (1 MiB),
+    // alone and with their neighbours; through the host file system and
+    // through the fake one, whose files write range by range.
     std::vector<std::string> parts;
     for (int i = 0; i < 600; ++i) parts.push_back(std::string(static_cast<size_t>(i % 7 == 0 ? 0 : i % 97), char('a' + i % 26)));
+    for (size_t at : {size_t{3}, size_t{300}, size_t{301}}) parts[at] = std::string((3u << 20) / (at % 2 + 2) + at, char('A' + at % 26));
+    parts[302] = std::string(1u << 20, 'Z');
     std::vector<File::Range> ranges;
     std::string expected = "HEAD";
     for (const std::string& p : parts) {
@@ -215,6 +218,10 @@ TEST(HostFileSystem, RangesWrittenInOneCallAndPositionedReads) {
         ASSERT_EQ(file->read_at(0, back.data(), back.size() + 10, &got), 0);
         EXPECT_EQ(got, expected.size());
         EXPECT_EQ(back, expected);
+        // One write larger than a call passes.
+        const std::string whole = expected.substr(0, (5u << 19) + 3);
+        ASSERT_EQ(file->seek(0), 0);
+        ASSERT_EQ(file->write(whole.data(), whole.size()), 0);
         file->close();
         EXPECT_EQ(fp.dir.read("PICK.PIK"), expected);
     }
