@@ -318,8 +318,8 @@ void PickingTable::record_writes(Changes* c) const {
 
 void PickingTable::record_changed_lines(Changes* c) const {
     // Runs of changed lines in file order, as their bits give them; near ones
-    // are joined, the lines between read back from the file as they are on
-    // disk. A write costs as much as some thousand bytes.
+    // are joined, the lines between written as they are on disk. A write
+    // costs as much as some thousand bytes.
     constexpr uint64_t kJoin = 64;
     constexpr uint64_t kMostLines = Image::kChunkLines;  // of one run: a write of about a MiB
     constexpr size_t kAhead = 16;           // lines asked for before they are copied
