@@ -45,8 +45,8 @@ namespace {
 // The most one write call passes to the kernel. A larger write makes the
 // page cache take its memory in larger blocks, and a block the machine has
 // not handed out before can cost several times the copy to make ready: a
-// year's reports took twice as long in 8 MiB writes as in 2 MiB ones. In
-// 1 MiB calls a write costs what its bytes cost.
+// year's reports written out 8 MiB at a time took twice as long in 8 MiB
+// calls as in 1 MiB ones. In 1 MiB calls a write costs what its bytes cost.
 constexpr size_t kMostWriteBytes = size_t{1} << 20;
 
 std::string join(const std::string& dir, const std::string& name) {
