@@ -51,14 +51,18 @@ public:
     // Hints that bring a key's index slot towards the cache before the key
     // is looked up, and then the line it names (when it is among the key's
     // first slots, as it mostly is) or a line found, before it is merged: the
-    // merge reads the line as it was. They change nothing.
-    void prefetch_slot(uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
-    void prefetch_line(uint32_t hash) const {
+    // merge reads the line as it was. They change nothing, and so are
+    // always inlined: a call of its own that only reads and hints counts as
+    // free of effects for the compiler, which leaves it out.
+    [[gnu::always_inline]] void prefetch_slot(uint32_t hash) const {
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+    [[gnu::always_inline]] void prefetch_line(uint32_t hash) const {
         const size_t mask = slots_.size() - 1;
         for (size_t s = hash & mask, n = 0; slots_[s].line && n < kPrefetchProbes; s = (s + 1) & mask, ++n)
             if (slots_[s].hash == hash) return prefetch_line(uint64_t{slots_[s].line - 1});
     }
-    void prefetch_line(uint64_t i) const {
+    [[gnu::always_inline]] void prefetch_line(uint64_t i) const {
         const char* l = reinterpret_cast<const char*>(&at(i));
         __builtin_prefetch(l, 1);  // 80 bytes, on two cache lines
         __builtin_prefetch(l + sizeof(Line) - 1, 1);
