@@ -2,6 +2,7 @@
 // checked against a plain scan of the file as the report is defined.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
@@ -201,9 +202,11 @@ TEST(Picking, AWriteOutThatCannotKnowTheLinesBetweenItsChangesPutsTheFileBack) {
         t.put(i, l.data(), {}, PickingTable::key_hash(l.substr(0, 12), l.substr(46, 8)));
         t.commit();
     };
-    auto write_out = [](RunFixture& f, PickingTable& t) {
+    // meanwhile: changes made while the write-out is being written.
+    auto write_out = [](RunFixture& f, PickingTable& t, const std::function<void()>& meanwhile = {}) {
         PickingTable::Changes c;
         t.take_changes(&c);
+        if (meanwhile) meanwhile();
         std::unique_ptr<File> file;
         EXPECT_EQ(c.open(f.fp.platform.fs, &file), kOk);
         int e = c.write(*file);
@@ -242,8 +245,10 @@ TEST(Picking, AWriteOutThatCannotKnowTheLinesBetweenItsChangesPutsTheFileBack) {
         put(t, 4, line(4, '2'));
         put(t, -1, line(6, '2'));
         if (failed_before) {
+            // While it is written, the line it adds changes: after the
+            // failure that line is one to add again, not one on disk.
             f.fp.fs.fail(FsOp::Write, kDeviceIoError, "ACME.PIK", 1);
-            EXPECT_EQ(write_out(f, t), kDeviceIoError);
+            EXPECT_EQ(write_out(f, t, [&] { put(t, 6, line(6, '4')); }), kDeviceIoError);
             EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), on_disk);
         }
         const Text cut_file = on_disk.substr(0, on_disk.size() - cut * PickingTable::kLineBytes);
@@ -259,6 +264,6 @@ TEST(Picking, AWriteOutThatCannotKnowTheLinesBetweenItsChangesPutsTheFileBack) {
         put(t, 2, line(2, '3'));
         ASSERT_EQ(write_out(f, t), kOk);
         EXPECT_EQ(f.file("OUTPUT.DIR/ACME.PIK"), header + line(0, '1') + line(1, '2') + line(2, '3') + line(3, '1') +
-                                                     line(4, '2') + line(5, '1') + line(6, '2'));
+                                                     line(4, '2') + line(5, '1') + line(6, failed_before ? '4' : '2'));
     }
 }

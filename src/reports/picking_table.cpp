@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace qvx {
 
@@ -54,8 +53,8 @@ void PickingTable::stop() {
     std::vector<uint8_t>().swap(groups_);
     std::vector<Slot>().swap(slots_);
     undo_.clear();
-    std::vector<Undo>().swap(changed_);
     std::vector<uint64_t>().swap(changed_bits_);
+    changed_count_ = 0;
     image_.reset();
 }
 
@@ -91,7 +90,7 @@ void PickingTable::put(int64_t i, const char* bytes, Figures figures, uint32_t h
         Line& l = at(line);
         if (line < disk_lines_ && !(changed_bits_[line / 64] >> (line % 64) & 1)) {
             changed_bits_[line / 64] |= uint64_t{1} << (line % 64);
-            changed_.push_back({line, l});  // as on disk
+            ++changed_count_;
         }
         undo_.push_back({line, l});
         std::memcpy(l.bytes.data(), bytes, kLineBytes);
@@ -156,9 +155,8 @@ void PickingTable::take_changes(Changes* c) {
     c->image_ = std::move(image_);
     record_writes(c);
     record_changed_lines(c);
-    c->undo_.clear();
-    c->undo_.swap(changed_);
-    for (const Undo& u : c->undo_) changed_bits_[u.line / 64] = 0;
+    for (uint64_t line : c->lines_) changed_bits_[line / 64] = 0;
+    changed_count_ = 0;
     c->header_.clear();
     c->header_.swap(header_);
     c->block_.clear();
@@ -171,12 +169,11 @@ void PickingTable::take_changes(Changes* c) {
     changed_bits_.resize((disk_lines_ + 63) / 64, 0);
     if (!order_open) return;
     // The order's lines as they are again, newest bytes last; each line it
-    // changed is a change of a line on disk, whose bytes there are the ones
-    // before the order.
+    // changed is a change of a line on disk.
     for (auto it = now.rbegin(); it != now.rend(); ++it) {
         if (!(changed_bits_[it->line / 64] >> (it->line % 64) & 1)) {
             changed_bits_[it->line / 64] |= uint64_t{1} << (it->line % 64);
-            changed_.push_back({it->line, at(it->line)});
+            ++changed_count_;
         }
         at(it->line) = it->was;
         mark_dirty(it->line);
@@ -201,19 +198,13 @@ void PickingTable::unwritten(Changes* c) {
     if (header_.empty()) header_.swap(c->header_);
     if (block_.empty()) block_.swap(c->block_);
     disk_lines_ = c->old_disk_lines_;
-    // A line changed since keeps its bytes on disk as the failed write-out
-    // left them, which are the older ones; lines added by that write-out
-    // are lines added again.
-    std::unordered_map<uint64_t, size_t> since;
-    for (size_t i = 0; i < changed_.size(); ++i) since.emplace(changed_[i].line, i);
-    for (const Undo& u : c->undo_) {
-        auto it = since.find(u.line);
-        if (it == since.end()) changed_.push_back(u);
-        else changed_[it->second] = u;
-    }
-    std::erase_if(changed_, [&](const Undo& u) { return u.line >= disk_lines_; });
-    changed_bits_.assign((disk_lines_ + 63) / 64, 0);
-    for (const Undo& u : changed_) changed_bits_[u.line / 64] |= uint64_t{1} << (u.line % 64);
+    // The lines it changed are changed again, beside those changed since;
+    // the lines it added are lines added again, also where changed since.
+    changed_bits_.resize((disk_lines_ + 63) / 64);
+    if (disk_lines_ % 64) changed_bits_.back() &= (uint64_t{1} << (disk_lines_ % 64)) - 1;
+    for (uint64_t line : c->lines_) changed_bits_[line / 64] |= uint64_t{1} << (line % 64);
+    changed_count_ = 0;
+    for (uint64_t bits : changed_bits_) changed_count_ += static_cast<size_t>(__builtin_popcountll(bits));
     c->bytes_.swap(spare_bytes_);
     c->image_.reset();  // what the file holds now is not known for sure
 }
@@ -242,14 +233,19 @@ int PickingTable::Changes::write(File& f) const {
         e = f.write_ranges_at(at_, ranges, n);
     }
     // Each run is brought up to date in the image and written from it while
-    // its bytes are still near. Without an error there is an image.
+    // its bytes are still near; the bytes it replaces are kept for a failure
+    // first. Without an error there is an image.
     Image* image = image_.get();
-    const uint64_t* lines = lines_.data();
+    was_.resize(lines_.size() * kLineBytes);
+    size_t kept = 0;  // lines whose bytes on disk are in was_
     const char* bytes = line_bytes_.data();
     for (size_t r = 0; !e && r < runs_.size(); ++r) {
         const Run& run = runs_[r];
-        for (size_t k = 0; k < run.changed; ++k, ++lines, bytes += kLineBytes)
-            std::memcpy(image->line(*lines), bytes, kLineBytes);
+        for (size_t k = 0; k < run.changed; ++k, ++kept, bytes += kLineBytes) {
+            char* line = image->line(lines_[kept]);
+            std::memcpy(was_.data() + kept * kLineBytes, line, kLineBytes);
+            std::memcpy(line, bytes, kLineBytes);
+        }
         uint64_t at = kFirstLine + run.first * kLineBytes;
         e = image->each_part(run.first, run.end, [&](char* data, size_t size) {  // mostly one part
             const File::Range part{data, size};
@@ -258,8 +254,9 @@ int PickingTable::Changes::write(File& f) const {
         });
     }
     if (e) {
-        put_back(f, std::min(len, old_length_));
-        return e;  // the image is dropped with the write-out
+        put_back(f, std::min(len, old_length_), kept);
+        image_.reset();  // what the file holds now is not known for sure
+        return e;
     }
     // The lines added follow the lines on disk.
     const char* added = bytes_.data() + sizes_[0];
@@ -291,9 +288,9 @@ void PickingTable::Image::resize(uint64_t lines) {
     lines_ = lines;
 }
 
-void PickingTable::Changes::put_back(File& f, uint64_t length) const {
-    for (const Undo& u : undo_)
-        if (f.seek(kFirstLine + u.line * kLineBytes) == kOk) f.write(u.was.bytes.data(), kLineBytes);
+void PickingTable::Changes::put_back(File& f, uint64_t length, size_t lines) const {
+    for (size_t k = 0; k < lines; ++k)
+        if (f.seek(kFirstLine + lines_[k] * kLineBytes) == kOk) f.write(was_.data() + k * kLineBytes, kLineBytes);
     f.truncate(length);  // a file cut behind the run's back stays as short as it was
 }
 
@@ -326,8 +323,8 @@ void PickingTable::record_changed_lines(Changes* c) const {
     c->lines_.clear();
     c->line_bytes_.clear();
     c->runs_.clear();
-    if (changed_.empty()) return;
-    c->lines_.resize(changed_.size());
+    if (changed_count_ == 0) return;
+    c->lines_.resize(changed_count_);
     uint64_t* to = c->lines_.data();
     Changes::Run run{0, 0, 0};
     for (size_t w = 0; w < changed_bits_.size(); ++w) {

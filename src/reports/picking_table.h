@@ -87,9 +87,11 @@ public:
 
     // Something is not on disk yet: the header, changed lines, the block.
     bool pending() const { return active_ && (!header_.empty() || dirty_groups_ > 0 || !block_.empty()); }
-    // Bytes held for the disk (the groups of lines changed, header and block).
+    // Bytes held for the disk (the groups of lines changed, header and
+    // block) and those a write-out of them takes to put the lines on disk
+    // back.
     size_t held_bytes() const {
-        return dirty_groups_ * kGroupLines * kLineBytes + changed_.size() * sizeof(Undo) + header_.size() + block_.size();
+        return dirty_groups_ * kGroupLines * kLineBytes + changed_count_ * kLineBytes + header_.size() + block_.size();
     }
     // The bytes of the lines: what a write-out rewrites at most.
     uint64_t line_bytes() const { return lines_ * kLineBytes; }
@@ -147,7 +149,9 @@ public:
     // disk. Near changed lines are written in one write with the lines
     // between them, as the image of the lines on disk has them; without an
     // image, it is read from the file first, and a read that fails or comes
-    // short fails the attempt like a write.
+    // short fails the attempt like a write. The bytes on disk of the lines
+    // changed, which a failure puts back, come from the image too: the
+    // table keeps only which lines they are.
     class Changes {
     public:
         // The file opened for the write-out: created anew while its header
@@ -159,7 +163,7 @@ public:
         // begins by cutting off what a step left beyond the lines on disk,
         // so one whose close failed is simply repeated.
         int write(File& f) const;
-        size_t size() const { return bytes_.size() + line_bytes_.size() + undo_.size() * kLineBytes; }
+        size_t size() const { return bytes_.size() + line_bytes_.size() + lines_.size() * kLineBytes; }
 
     private:
         friend class PickingTable;
@@ -168,7 +172,7 @@ public:
             size_t changed;       // of lines_ in it
         };
         int load_image(File& f) const;
-        void put_back(File& f, uint64_t length) const;
+        void put_back(File& f, uint64_t length, size_t lines) const;
         Text path_;
         OpenMode mode_ = OpenMode::ReadWrite;
         uint64_t old_length_ = 0, old_disk_lines_ = 0;
@@ -185,8 +189,8 @@ public:
         // With the write-out, on the thread that writes it: as on disk
         // before it, as on disk after it once written.
         mutable std::unique_ptr<Image> image_;
-        std::vector<Undo> undo_;  // the lines changed, as on disk
-        Text header_, block_;     // as they were, for a failure
+        mutable Text was_;    // of lines_, as on disk before: taken as they are written
+        Text header_, block_;  // as they were, for a failure
     };
     // Takes every change out for a write-out: from now on the table counts
     // them as written, until written() or unwritten() says how the
@@ -237,10 +241,10 @@ private:
     // Open addressing, of every line.
     std::vector<Slot> slots_;
     std::vector<Undo> undo_;  // the order in progress: lines as they were
-    // The lines on disk changed since the last write-out, with their bytes
-    // on disk (to put them back when a write-out fails), and a bit per line.
-    std::vector<Undo> changed_;
+    // The lines on disk changed since the last write-out: a bit per line,
+    // and how many.
     std::vector<uint64_t> changed_bits_;
+    size_t changed_count_ = 0;
     Text spare_bytes_;  // of the last write-out's changes, for the next
     std::unique_ptr<Image> image_;  // of the lines on disk, while no write-out has it
 };
