@@ -174,6 +174,9 @@ int DayReader::read_line(std::string_view* line) {
         if (pos_ < lim) {
             const char* b = buf_.data() + (pos_ - buf_start_);
             size_t avail = static_cast<size_t>(lim - pos_);
+            // The bytes some orders on are asked for: read ahead on another
+            // thread, they are mostly far from this one's cache by now.
+            if (avail > kAheadBytes) __builtin_prefetch(b + kAheadBytes);
             const char* hit = have_last_ && pos_ == last_from_ && last_term_ > 0 && last_end_ - pos_ <= kMaxLine
                                   ? b + (last_end_ - pos_)
                                   : fixed_line_end(b, avail);

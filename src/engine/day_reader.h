@@ -43,6 +43,7 @@ public:
     bool line_cut() const { return line_cut_; }
 
 private:
+    static constexpr size_t kAheadBytes = 8 << 10;  // how far ahead of a line read the bytes are hinted
     int load(uint64_t offset);  // block starting at offset
     int read_any_line(std::string_view* line);  // read_line for every case
     int byte_at(uint64_t at, char* c, bool* end);
