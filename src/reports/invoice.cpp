@@ -367,6 +367,12 @@ void InvoicePage::append_order(Text& out, Text* copy, const OrderRecord& o, cons
         FixedLines{dated_head_.data(), 1}.put(1, 61, invoice_date_text(month, day, year));
         date_ = date;
     }
+    // The buffer's room some orders on is asked for, a page's worth per
+    // order: the memory the buffer fills again was last read by the
+    // writer's thread, and is mostly far from this one's cache.
+    constexpr size_t kPageBytes = kHeadBytes + kItemsMax + kFootBytes, kAhead = 64 << 10;
+    if (out.capacity() - out.size() >= kAhead + kPageBytes)
+        for (size_t i = 0; i < kPageBytes; i += 64) __builtin_prefetch(out.data() + out.size() + kAhead + i, 1);
     size_t head_at = 0, foot_at = 0;
     for (int p = 0; p < kMaxItems / 10; ++p) {
         // Every page has the order's head; the foot keeps what the page
