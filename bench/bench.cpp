@@ -704,9 +704,10 @@ int main(int argc, char** argv) {
 
     for (DataSet& d : sets)
         if (listed(only, d.name) && !ensure_data(root, d)) return 1;
-    // The sets each per-order figure compares.
-    const std::vector<std::pair<std::string, std::string>> together = {{"season", "years5"},
-                                                                       {"items1k", "items100k"}};
+    // The sets each figure that compares two sets names.
+    std::vector<std::pair<std::string, std::string>> together;
+    for (const Figure& f : figures)
+        if (f.sets.size() == 2) together.emplace_back(f.sets[0], f.sets[1]);
     for (size_t i = 0; i < sets.size(); ++i) {
         if (!listed(only, sets[i].name) || results[i].done) continue;
         std::vector<size_t> group = {i};
