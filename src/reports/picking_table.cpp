@@ -15,6 +15,7 @@ uint64_t load_bytes(const char* p, size_t n) {
 }
 
 constexpr size_t kCodeCol = 0;  // 0-based column of the key's code
+constexpr size_t kChangedAhead = 16;  // changed lines asked for before they are copied
 
 }  // namespace
 
@@ -239,9 +240,14 @@ int PickingTable::Changes::write(File& f) const {
     was_.resize(lines_.size() * kLineBytes);
     size_t kept = 0;  // lines whose bytes on disk are in was_
     const char* bytes = line_bytes_.data();
+    // With many items the changed lines are spread through the image, far
+    // beyond the cache: each is asked for some lines ahead.
+    const size_t ahead = e ? 0 : std::min(lines_.size(), kChangedAhead);
+    for (size_t k = 0; k < ahead; ++k) __builtin_prefetch(image->line(lines_[k]), 1);
     for (size_t r = 0; !e && r < runs_.size(); ++r) {
         const Run& run = runs_[r];
         for (size_t k = 0; k < run.changed; ++k, ++kept, bytes += kLineBytes) {
+            if (kept + kChangedAhead < lines_.size()) __builtin_prefetch(image->line(lines_[kept + kChangedAhead]), 1);
             char* line = image->line(lines_[kept]);
             std::memcpy(was_.data() + kept * kLineBytes, line, kLineBytes);
             std::memcpy(line, bytes, kLineBytes);
@@ -319,7 +325,6 @@ void PickingTable::record_changed_lines(Changes* c) const {
     // costs as much as some thousand bytes.
     constexpr uint64_t kJoin = 64;
     constexpr uint64_t kMostLines = Image::kChunkLines;  // of one run: a write of about a MiB
-    constexpr size_t kAhead = 16;           // lines asked for before they are copied
     c->lines_.clear();
     c->line_bytes_.clear();
     c->runs_.clear();
@@ -346,9 +351,9 @@ void PickingTable::record_changed_lines(Changes* c) const {
     const size_t n = c->lines_.size();
     c->line_bytes_.resize(n * kLineBytes);
     char* bytes = c->line_bytes_.data();
-    for (size_t k = 0; k < std::min(n, kAhead); ++k) prefetch_line(c->lines_[k]);
+    for (size_t k = 0; k < std::min(n, kChangedAhead); ++k) prefetch_line(c->lines_[k]);
     for (size_t k = 0; k < n; ++k, bytes += kLineBytes) {
-        if (k + kAhead < n) prefetch_line(c->lines_[k + kAhead]);
+        if (k + kChangedAhead < n) prefetch_line(c->lines_[k + kChangedAhead]);
         std::memcpy(bytes, line(c->lines_[k]), kLineBytes);
     }
 }
