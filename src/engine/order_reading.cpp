@@ -195,7 +195,10 @@ void dispatch_order(Console& con, const Settings& s, RunState& run) {
     }
     if (picking) {
         show_output(con, s.report_name(kPickingReport));
-        accumulate_picking_lines(o, run.picking_keys, run.files.picking);
+        // The lines the merge reads are asked for now and merged after the
+        // customer line, which neither reads nor changes the table: they
+        // come towards the cache meanwhile.
+        prefetch_picking_lines(run.picking_keys, run.files.picking);
         show_output(con, kNoOutput);
     }
     if (s.selected(kCustomerReport)) {
@@ -206,6 +209,7 @@ void dispatch_order(Console& con, const Settings& s, RunState& run) {
             show_output(con, kNoOutput);
         }
     }
+    if (picking) accumulate_picking_lines(o, run.picking_keys, run.files.picking);
 }
 
 }  // namespace qvx

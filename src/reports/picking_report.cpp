@@ -86,13 +86,14 @@ void prepare_picking_keys(const OrderRecord& o, const PickingTable& table, Picki
     }
 }
 
+void prefetch_picking_lines(const PickingKeys& keys, const PickingTable& table) {
+    for (int k = 0; k < keys.count; ++k) table.prefetch_line(keys.hashes[k]);
+}
+
 void accumulate_picking_lines(const OrderRecord& o, PickingKeys& keys, PickingTable& table) {
     auto& lines = keys.lines;
     const auto& hashes = keys.hashes;
     const int n = keys.count;
-    // The lines the slots name are asked for first: asked for much earlier,
-    // they are not there any more when they are merged.
-    for (int k = 0; k < n; ++k) table.prefetch_line(hashes[k]);
     // Every line the order touches is found first, and brought towards the
     // cache, before the first is merged. Comment lines are never written;
     // looking them up changes nothing.

@@ -38,6 +38,9 @@ struct PickingKeys {
 };
 // The keys of the order's entries; their index slots are asked for.
 void prepare_picking_keys(const OrderRecord& o, const PickingTable& table, PickingKeys* keys);
+// Asks for the lines that the keys' index slots name, which the merge reads:
+// the more work between the two, the more of them are there.
+void prefetch_picking_lines(const PickingKeys& keys, const PickingTable& table);
 // Merges the current order's item entries, as prepared, into the picking file.
 void accumulate_picking_lines(const OrderRecord& o, PickingKeys& keys, PickingTable& table);
 
